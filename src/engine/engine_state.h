@@ -1,0 +1,71 @@
+// State of the beat engine: the bar score's click texts, the run states and bar timing,
+// the set tempo, the automatic tempo change and the tempo correction.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace rhythmate {
+
+enum RunState : int { Pause = 1, Run = 2, Finish = 3, Reset = 4, Cancel = 5 };
+
+struct RunStateRow {
+  std::string name;
+  int nameStyle = 1;
+  std::string caption;  // 8 characters
+  int captionStyle = 1;
+  std::string hint1, hint2;  // 12 characters each
+  int hintStyle = 1;
+};
+
+struct EngineState {
+  // Bar score.
+  std::array<std::string, 4> clickText{};  // 1..3
+  bool soundOn = true;
+  // Run states.
+  std::array<RunStateRow, 6> runStateTable{};  // 1..5
+  int runState = Pause;
+  int nextBeat = 1;
+  int restChunk = 0;
+  int chunkQueued = 0;
+  int queueThreshold = 0;
+  float barsQueued = 0;
+  float barNumber = 0;
+  int beatQueued = 1;
+  int currentBeat = 1;
+  bool pendulumRight = true;
+  bool barStartArmed = false;
+  bool beatStepDue = false;
+  bool beatDisplayDue = false;
+  bool beatStepLate = false;
+  bool panelRedrawDue = false;
+  bool barStarted = false;
+  bool finishPending = false;
+  bool trapMode = false;
+  std::string statusText = "  Pause  ";
+};
+
+struct TempoState {
+  int tempo = 120;
+  bool tempoClamped = false;
+  std::string tempoText = "120";
+  std::array<std::string, 17> tempoNames{};  // 1..16
+  int tempoNameIndex = 10;
+  int previousTempoNameIndex = 10;
+  int lineDirection = -2;  // autoChange when the tempo line was last built; -2 forces a rebuild
+  std::string tempoLine;   // also standardLines[5]
+};
+
+struct AutoTempoState {
+  int autoChange = 0;  // 1 accelerando, -1 rallentando, 0 constant
+  int autoAmount = 1;
+  bool autoPerBeat = true;
+  int digitMode = 0;
+  std::string autoSuffix;
+  bool correctionOn = false;
+  int tempoCorrection = 0;
+  int shownCorrection = 0;
+  int correctionStep = 256;
+};
+
+}  // namespace rhythmate

@@ -1,0 +1,23 @@
+// The clock of the emulated PC: seconds since local midnight and the date and time texts.
+#pragma once
+
+#include <string>
+
+#include "platform/host/host.h"
+
+namespace rhythmate {
+
+class Clock {
+ public:
+  explicit Clock(host::TimeSource& time) : time_(time) {}
+  // Seconds since local midnight in single precision, at the full resolution of the host
+  // clock; falls back to 0 at midnight.
+  float clockSeconds();
+  std::string dateText();  // "MM-DD-YYYY"
+  std::string timeText();  // "HH:MM:SS"
+
+ private:
+  host::TimeSource& time_;
+};
+
+}  // namespace rhythmate

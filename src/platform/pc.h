@@ -1,0 +1,44 @@
+// The emulated PC: text adapter, keyboard buffer, note queue and clock, on top of a host.
+// Everything the program sees goes through this object.
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/host/host.h"
+#include "platform/keyboard_buffer.h"
+#include "platform/music_queue.h"
+#include "platform/text_adapter.h"
+
+namespace rhythmate {
+
+class Pc {
+ public:
+  Pc(host::Host& host, AdapterKind kind);
+
+  TextAdapter& text() { return text_; }
+  KeyboardBuffer& keyboard() { return keyboard_; }
+  MusicQueue& music() { return music_; }
+  Clock& clock() { return clock_; }
+  host::Host& host() { return host_; }
+
+  // A check point: keys that arrived go into the keyboard buffer (a full buffer drops the key
+  // with a beep), a due low-queue handler runs, a failed sound device is replaced by the
+  // silent one, and the shown page goes to the display when it changed.
+  void checkPoint();
+  // An idle moment: waits at most about a millisecond, waking early for a key or a note
+  // that begins; then a check point.
+  void idleWait();
+  // One key read without waiting: "" when none, one character, or "\0" + scan code.
+  std::string inkey();
+  void beep();
+
+ private:
+  host::Host& host_;
+  TextAdapter text_;
+  KeyboardBuffer keyboard_;
+  MusicQueue music_;
+  Clock clock_;
+};
+
+}  // namespace rhythmate

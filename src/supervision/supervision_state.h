@@ -1,0 +1,53 @@
+// State of the statistics and supervision: bar timing, load supervision, keyboard guard.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace rhythmate {
+
+struct BarStatistics {
+  float clockNow = 0;
+  float clockBefore = 0;
+  float runStart = 0;
+  float elapsedAtBarStart = 0;
+  float lastBarSeconds = 0;
+  float actualTempo = 0;
+  float averageTempo = 0;
+  int missedTimingAge = 0;
+  bool fineTimeUnits = false;
+  int dateLineSuppression = 0;
+  bool dateRedrawNeeded = false;
+  std::string lastTimeShown;
+  int runningPhaseDrawn = 0;
+  int stoppedPhaseDrawn = 0;
+  std::array<std::string, 9> spinnerChars{};  // 1..8
+};
+
+struct LoadState {
+  float idlePasses = 0;
+  int loadMargin = 0;
+  int statsSuppression = 0;
+  int statsThreshold = 256;
+  std::array<std::string, 2> suppressionNotice{};
+  int lastQueueCount = 0;
+};
+
+struct KeyGuard {
+  std::string lookahead;  // "Free" means empty; "" means the last read found no key
+  std::string collectedKey;
+  int collectedAscii = 0;
+  int collectedScan = 0;
+  int collectedCount = 0;
+  bool collecting = true;
+  int rawAscii = 0;
+  int rawScan = 0;
+  int waitingKeys = 0;
+  int heldEpisode = 0;
+  float lastRepeatAt = 0;
+  float heldSince = 0;
+  bool heldWhileIdle = false;
+  bool heldWithLiveStats = false;
+};
+
+}  // namespace rhythmate

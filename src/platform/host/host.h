@@ -63,8 +63,16 @@ class TimeSource {
 // lock or allocate.
 class SampleSource {
  public:
+  static constexpr std::uint64_t kNoOnset = ~std::uint64_t{0};
+
   virtual ~SampleSource() = default;
   virtual void render(float* out, std::size_t frames) = 0;
+
+  // For a host on virtual time, called on the rendering thread between renders: how many
+  // frames lie before the next note or pause begins (0: it begins with the next frame
+  // rendered; kNoOnset: nothing waits), and how many notes have begun so far.
+  virtual std::uint64_t framesToNextOnset() const { return kNoOnset; }
+  virtual std::uint64_t notesBegun() const { return 0; }
 };
 
 // Audio sink state machine:
@@ -90,6 +98,9 @@ class Waiter {
   virtual void wait(double maxSeconds) = 0;
   // May be called from the audio thread: must not block.
   virtual void wake() = 0;
+  // Called by the program at the end of every main-loop pass (a simulated host charges the
+  // cost of a pass here; real hosts do nothing).
+  virtual void onPass() {}
 };
 
 // One line per event: "<microseconds>\t<event>\t<fields>". Safe to call from the program

@@ -24,4 +24,7 @@ class TextStream {
   std::size_t mainTextMark_ = 0;
 };
 
+// The maker's line of the banners and pictures (20 characters).
+std::string makerLine();
+
 }  // namespace rhythmate

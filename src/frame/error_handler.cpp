@@ -1,0 +1,29 @@
+#include "frame/error_handler.h"
+
+#include "frame/context.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "platform/cp437.h"
+#include "platform/number_format.h"
+
+namespace rhythmate {
+
+std::string generalErrorHandler(Context& ctx, int errorNumber, int place) {
+  std::string line = "Error" + plainNumber(static_cast<float>(errorNumber)) + "on line" +
+                     plainNumber(static_cast<float>(place)) + "; notify author.";
+  // Drawing must not fail again: a refused page falls back to what the adapter shows.
+  try {
+    ctx.frame.page.activePage = ctx.frame.page.visiblePage;
+    selectPage(ctx);
+  } catch (...) {
+  }
+  applyPreset(ctx, 2);
+  at(ctx, 25, 1);
+  printCodes(ctx, line);
+  applyPreset(ctx, 1);
+  ctx.pc.text().locate(1, 1);
+  while (ctx.pc.inkey().empty()) ctx.pc.idleWait();
+  return utf8OfCp437(line);
+}
+
+}  // namespace rhythmate

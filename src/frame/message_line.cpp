@@ -1,0 +1,104 @@
+#include "frame/message_line.h"
+
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "platform/cp437.h"
+
+namespace rhythmate {
+namespace {
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Whether a message of this kind may appear on the current page in the current state.
+bool kindAllows(const Context& ctx, int kind) {
+  if (ctx.frame.page.currentPage < 0) return false;
+  if (kind >= 8) return true;
+  if (pageWithoutMessageLine(ctx)) return false;
+  bool statsOn = ctx.load.statsSuppression == 0;
+  if (kind >= 6) return true;
+  if (kind == 4 || kind == 5) return statsOn || isIdle(ctx);
+  if (kind == 2 || kind == 3) return statsOn && !isIdle(ctx);
+  return false;
+}
+
+}  // namespace
+
+void requestMessage(Context& ctx, const std::string& key, const std::string& textCp437,
+                    float seconds, int kind, int preset) {
+  MessageLine& message = ctx.frame.message;
+  message.messageKey = key;
+  message.messageText = textCp437;
+  message.messageSeconds = seconds;
+  message.messageKind = kind;
+  message.messagePreset = preset;
+}
+
+void showMessage(Context& ctx) {
+  MessageLine& message = ctx.frame.message;
+  if (kindAllows(ctx, message.messageKind) && !(message.shownSeconds > 86400)) {
+    if (message.messageKey == message.shownKey && startsWith(message.shownKey, "Error")) {
+      message.shownAt = ctx.pc.clock().clockSeconds();
+    } else {
+      message.shownKey = message.messageKey;
+      message.shownText = message.messageText;
+      message.shownSeconds = message.messageSeconds;
+      message.shownPreset = message.messagePreset;
+      message.shownAt = ctx.pc.clock().clockSeconds();
+      if (ctx.frame.page.currentPage == 9) {
+        writeMessageLine(ctx, 5, 7, isIdleOrFinishing(ctx) ? 1 : 2);
+      } else {
+        int page = ctx.frame.page.visiblePage;
+        writeMessageLine(ctx, page, page, 1);
+      }
+    }
+  }
+  if ((message.messageKey == "ErrorKey" || message.messageKey == "ErrorPageKey") && isIdle(ctx) &&
+      ctx.engine.soundOn) {
+    ctx.pc.beep();
+  }
+}
+
+void showKeyError(Context& ctx) {
+  MessageLine& message = ctx.frame.message;
+  message.messageSeconds = 1;
+  message.messageKind = 4;
+  message.messagePreset = 2;
+  showMessage(ctx);
+}
+
+void showFalseKey(Context& ctx) {
+  MessageLine& message = ctx.frame.message;
+  if (message.shownKey == "ErrorReleaseKey") return;
+  message.messageKey = "ErrorKey";
+  message.messageText = cp437("************** False key! **************");
+  showKeyError(ctx);
+}
+
+void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step) {
+  MessageLine& message = ctx.frame.message;
+  const std::string& line = startsWith(message.shownKey, "Standard")
+                                ? ctx.frame.standardLines[message.standardIndex]
+                                : message.shownText;
+  for (int page = firstPage; page <= lastPage; page += step) {
+    ctx.frame.page.activePage = page;
+    selectPage(ctx);
+    at(ctx, 25, 1);
+    applyPreset(ctx, message.shownPreset);
+    printCodes(ctx, line);
+  }
+  returnToMainPage(ctx);
+}
+
+void expiryTest(Context& ctx) {
+  MessageLine& message = ctx.frame.message;
+  float now = ctx.pc.clock().clockSeconds();
+  float elapsed = now - message.shownAt;
+  if (now < message.shownAt) elapsed += 86400;
+  message.messageExpired = elapsed > message.shownSeconds;
+}
+
+}  // namespace rhythmate

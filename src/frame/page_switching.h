@@ -1,0 +1,23 @@
+// The page state operations: directing output to a hidden video page and back, the page
+// title, the page announcement and the page-switch command.
+#pragma once
+
+namespace rhythmate {
+
+struct Context;
+
+// Output to video page ctx.frame.page.activePage (set it first); shows the shown page.
+void selectPage(Context& ctx);
+// Output back to video page 0, cursor restored and hidden, preset 1.
+void returnToMainPage(Context& ctx);
+// The shown page: visiblePage, or visiblePageOverride during a switch.
+int shownPage(const Context& ctx);
+void setPageTitle(Context& ctx);
+void announcePage(Context& ctx);
+void keyForSavedPage(Context& ctx);
+// Handles the function keys of pendingKey; false when the key is not a page key.
+bool switchPage(Context& ctx);
+void finishPageSwitch(Context& ctx);
+void refreshMainFields(Context& ctx);
+
+}  // namespace rhythmate

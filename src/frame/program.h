@@ -1,0 +1,18 @@
+// The program: start-up, the rhythm entry and the main loop on an emulated PC.
+#pragma once
+
+#include <string>
+
+namespace rhythmate {
+
+class Pc;
+
+struct ProgramResult {
+  int exitStatus = 0;
+  std::string errorLine;  // the general error handler's report, empty after a normal end
+};
+
+// Runs the program until the user quits or the general error handler ends it.
+ProgramResult runProgram(Pc& pc);
+
+}  // namespace rhythmate

@@ -1,0 +1,27 @@
+// Drawing helpers in the program's own terms: positions of the 40-column layout with the
+// column offset added, and the colour presets.
+#pragma once
+
+#include <string_view>
+
+namespace rhythmate {
+
+struct Context;
+
+// Cursor to (row, column) of the layout: columnOffset is added to the column.
+void at(Context& ctx, int row, int column);
+// at() and then write the UTF-8 literal (converted to CP437) without a line end.
+void printAt(Context& ctx, int row, int column, std::string_view utf8);
+// Writes a CP437 string at the cursor.
+void printCodes(Context& ctx, std::string_view codes);
+// Writes a UTF-8 literal at the cursor.
+void print(Context& ctx, std::string_view utf8);
+// Formats items with a picture (UTF-8 literal) at the cursor, no line end.
+void printNumberPicture(Context& ctx, std::string_view pictureUtf8, double value);
+
+// Colour presets: n = 1..6, negative for a blinking foreground.
+void applyPreset(Context& ctx, int n);
+// Fixed colours, not a preset.
+void setColours(Context& ctx, int foreground, int background);
+
+}  // namespace rhythmate

@@ -1,0 +1,16 @@
+// Start-up: probing the console, the program-wide state, the start page, the text tables,
+// the video type and the painting of the fixed pages.
+#pragma once
+
+namespace rhythmate {
+
+struct Context;
+
+// Runs start-up up to the hand-over to the rhythm entry.
+void startUp(Context& ctx);
+void showWaitMessage(Context& ctx);
+// Paints the next 24 items of the text stream on video page p (output stays on p).
+void paintPageText(Context& ctx, int page);
+void stampVersionAndDate(Context& ctx);
+
+}  // namespace rhythmate

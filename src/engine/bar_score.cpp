@@ -1,0 +1,80 @@
+#include "engine/bar_score.h"
+
+#include <cstdlib>
+
+#include "frame/context.h"
+#include "frame/screen.h"
+#include "rhythm/rhythm_analysis.h"
+
+namespace rhythmate {
+
+BeatRests beatRestsFor(int interval) {
+  BeatRests rests;
+  int remaining = std::abs(interval) - 1;  // the sixteenths after the click
+  int wholes = remaining / kSixteenthsPerWhole;
+  if (wholes > 0) {
+    rests.restText = "P1";
+    rests.extraWholeRests = wholes - 1;
+  }
+  // The remaining sixteenths as four bits worth 8, 4, 2 and 1 (pause values 2, 4, 8, 16):
+  // a run of set bits is one pause with dots, each dot adding half of what the one before
+  // added; a run from the bit worth 8 lengthens the whole rest instead.
+  int r = remaining % kSixteenthsPerWhole;
+  int value = 1;
+  int length = kSixteenthsPerWhole;
+  bool dottable = wholes > 0;
+  while (r > 0) {
+    length /= 2;
+    value *= 2;
+    int bit = r / length;
+    r %= length;
+    if (bit == 1) {
+      if (dottable) {
+        rests.restText += '.';
+      } else {
+        rests.restText += "P" + std::to_string(value);
+        dottable = true;
+      }
+    } else {
+      dottable = false;
+    }
+  }
+  return rests;
+}
+
+void buildBeatRests(Context& ctx, int beat) {
+  RhythmModel& rhythm = ctx.rhythm;
+  BeatRests rests = beatRestsFor(rhythm.beatInterval[beat]);
+  rhythm.beatRestText[beat] = rests.restText;
+  rhythm.beatExtraWholeRests[beat] = rests.extraWholeRests;
+}
+
+void buildBarScore(Context& ctx) {
+  for (int beat = 1; beat <= ctx.rhythm.beatCount; ++beat) buildBeatRests(ctx, beat);
+}
+
+int clickLevel(const Context& ctx, int beat) {
+  if (!ctx.engine.soundOn) return 1;
+  return beatIsAccented(ctx, beat) ? 3 : 2;
+}
+
+std::string beatText(const Context& ctx, int beat) {
+  return "MBMST" + ctx.tempo.tempoText + ctx.engine.clickText[clickLevel(ctx, beat)] +
+         ctx.rhythm.beatRestText[beat];
+}
+
+void showSoundSetting(Context& ctx) {
+  if (ctx.engine.soundOn) {
+    applyPreset(ctx, 1);
+    printAt(ctx, 13, 16, "─");
+    applyPreset(ctx, 4);
+    print(ctx, "On");
+  } else {
+    at(ctx, 13, 16);
+    applyPreset(ctx, 2);
+    print(ctx, "Off");
+  }
+  applyPreset(ctx, 1);
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,29 @@
+#include "pages/time_signature.h"
+
+#include <string>
+
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/screen.h"
+
+namespace rhythmate {
+
+void showTimeSignature(Context& ctx) {
+  TextAdapter& text = ctx.pc.text();
+  int unit = ctx.rhythm.signatureUnit;
+  double numerator = ctx.rhythm.barLength / static_cast<float>(unit);
+  int digits = digitCount(numerator);
+  int activePage = ctx.frame.page.activePage;
+  int shift = 0;
+  if ((digits == 6 && activePage == 0) || (digits > 6 && activePage == 2)) {
+    shift = 1;
+  } else if (digits > 6) {
+    shift = 2;
+  }
+  if (shift > 0) text.locate(text.cursorRow(), text.cursorColumn() - shift);
+  printNumberPicture(ctx, std::string(digits, '#'), numerator);
+  print(ctx, "/" + std::to_string(kSixteenthsPerWhole / unit));
+  text.newLine();
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,32 @@
+#include "rhythm/accent.h"
+
+#include "display/mini_pendulum.h"
+#include "frame/context.h"
+#include "frame/screen.h"
+
+namespace rhythmate {
+
+void toggleAccent(Context& ctx) {
+  RhythmModel& rhythm = ctx.rhythm;
+  rhythm.accentOption = rhythm.accentOption == "YES" ? "NO" : "YES";
+  // Only a beat that can carry an accent changes its colour on the mini pendulum.
+  int shown = ctx.engine.currentBeat;
+  if (shown == 1 || (shown > 1 && shown <= kMaxBeats && rhythm.beatInterval[shown] < 0))
+    drawMiniPendulum(ctx);
+  showAccentStatus(ctx);
+}
+
+void showAccentStatus(Context& ctx) {
+  at(ctx, 15, 16);
+  if (ctx.rhythm.accentOption == "YES") {
+    print(ctx, "─");
+    applyPreset(ctx, 4);
+    print(ctx, "On");
+  } else {
+    applyPreset(ctx, 2);
+    print(ctx, "Off");
+  }
+  applyPreset(ctx, 1);
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,144 @@
+#include "rhythm/rhythm_analysis.h"
+
+#include <cstdlib>
+#include <string_view>
+
+#include "display/rhythm_page_layout.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/screen.h"
+#include "rhythm/interval_conversion.h"
+
+namespace rhythmate {
+
+namespace {
+
+// The items of the line: maximal runs of characters other than the blank, at most
+// kMaxBeats of them. Returns how many were found.
+int scanItems(RhythmModel& rhythm) {
+  std::string_view line = rhythm.rhythmText;
+  rhythm.beatCount = 0;
+  rhythm.barLength = 0;
+  std::size_t pos = 0;
+  while (rhythm.beatCount < kMaxBeats) {
+    pos = line.find_first_not_of(' ', pos);
+    if (pos == std::string_view::npos) break;
+    std::size_t end = line.find(' ', pos);
+    if (end == std::string_view::npos) end = line.size();
+    int interval = convertInterval(line.substr(pos, end - pos));
+    pos = end;
+    ++rhythm.beatCount;
+    rhythm.beatInterval[rhythm.beatCount] = interval;
+    rhythm.barLength += static_cast<float>(std::abs(interval));
+  }
+  return rhythm.beatCount;
+}
+
+bool allIntervalsEqualFirst(const RhythmModel& rhythm) {
+  for (int i = 2; i <= rhythm.beatCount; ++i) {
+    if (rhythm.beatInterval[i] != rhythm.beatInterval[1]) return false;
+  }
+  return true;
+}
+
+void useDefaultBar(Context& ctx) {
+  RhythmModel& rhythm = ctx.rhythm;
+  rhythm.rhythmText = "4 4 4 4";
+  rhythm.beatCount = 4;
+  for (int i = 1; i <= 4; ++i) rhythm.beatInterval[i] = 4;
+  rhythm.barLength = 16;
+  applyPreset(ctx, 3);
+  printAt(ctx, 9, 14, "4 4 4 4");
+  ctx.pc.text().newLine();
+  applyPreset(ctx, 1);
+}
+
+// "-n L": n beats of L, echoed expanded behind the prompt.
+void expandShorthand(Context& ctx) {
+  RhythmModel& rhythm = ctx.rhythm;
+  int count = minOf(-rhythm.beatInterval[1], kMaxBeats);
+  int interval = rhythm.beatInterval[2];
+  rhythm.beatCount = count;
+  for (int i = 1; i <= count; ++i) rhythm.beatInterval[i] = interval;
+  rhythm.barLength = static_cast<float>(count) * static_cast<float>(std::abs(interval));
+  applyPreset(ctx, 5);
+  at(ctx, 9, 14);
+  for (int i = 1; i <= count; ++i) ctx.pc.text().writeNumber(static_cast<float>(interval));
+  applyPreset(ctx, 1);
+  rhythm.entryEndRow = ctx.pc.text().cursorRow();
+}
+
+int signatureUnitOf(const RhythmModel& rhythm, bool uniform) {
+  if (rhythm.beatCount == 1 || !uniform) return 1;
+  switch (rhythm.beatInterval[1]) {
+    case 4:
+      return 4;
+    case 6:
+      return 2;
+    case 2:
+      return rhythm.beatCount == 3 || rhythm.beatCount == 6 ? 2 : 1;
+    default:
+      return 1;
+  }
+}
+
+void resizeBeatTables(RhythmModel& rhythm) {
+  std::size_t size = static_cast<std::size_t>(rhythm.beatCount) + 1;
+  rhythm.beatLabel.assign(size, std::string());
+  rhythm.beatRow.assign(size, 0);
+  rhythm.beatColumn.assign(size, 0);
+  rhythm.beatRestText.assign(size, std::string());
+  rhythm.beatExtraWholeRests.assign(size, 0);
+}
+
+void reportIllegalInterval(Context& ctx, int beat) {
+  ctx.pc.beep();
+  applyPreset(ctx, 2);
+  at(ctx, 25, 1);
+  printNumberPicture(ctx, "Interval ### has illegal size,respecify_!", beat);
+  applyPreset(ctx, 1);
+}
+
+}  // namespace
+
+bool beatIsAccented(const Context& ctx, int beat) {
+  return ctx.rhythm.accentOption == "YES" && (beat == 1 || ctx.rhythm.beatInterval[beat] < 0);
+}
+
+void analyseRhythm(Context& ctx) {
+  RhythmModel& rhythm = ctx.rhythm;
+  applyPreset(ctx, 4);
+  printAt(ctx, 25, 1, "    WAIT......analyzing rhythm......    ");
+  applyPreset(ctx, 1);
+  ctx.pc.text().locate(1, 1);
+
+  int items = scanItems(rhythm);
+  bool uniform = allIntervalsEqualFirst(rhythm);
+  if (items == 0) {
+    useDefaultBar(ctx);
+    uniform = true;
+  } else if (items == 2 && rhythm.beatInterval[1] < 0) {
+    expandShorthand(ctx);
+    uniform = true;
+  }
+  rhythm.signatureUnit = signatureUnitOf(rhythm, uniform);
+
+  resizeBeatTables(rhythm);
+
+  drawRhythmPage(ctx);
+  ctx.rhythmPage.layoutGroup = 1;
+  ctx.rhythmPage.layoutColumnsUsed = 13;
+
+  for (int i = 1; i <= rhythm.beatCount; ++i) {
+    if (rhythm.beatInterval[i] == 0) {
+      reportIllegalInterval(ctx, i);
+      return;
+    }
+    if (!ctx.frame.noVideoPages && ctx.rhythmPage.layoutGroup > 0) layoutRhythmBeat(ctx, i);
+  }
+
+  rhythm.rhythmAccepted = true;
+  if (!ctx.frame.noVideoPages && ctx.rhythmPage.layoutGroup > 0) closeRhythmLayout(ctx);
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,17 @@
+// The analysis of a typed rhythm line into the rhythm model: items, the default bar, the
+// repeat shorthand, the time-signature class, the per-beat tables and the Rhythm page
+// layout; a line with an interval of 0 is rejected with a message on row 25.
+#pragma once
+
+namespace rhythmate {
+
+struct Context;
+
+// Analyses ctx.rhythm.rhythmText. Sets rhythmAccepted when the line is accepted; leaves it
+// unchanged when it is rejected.
+void analyseRhythm(Context& ctx);
+
+// With accents on: beat 1 and every beat written with a minus sign.
+bool beatIsAccented(const Context& ctx, int beat);
+
+}  // namespace rhythmate

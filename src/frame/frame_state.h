@@ -69,6 +69,7 @@ struct FrameState {
   PageState page;
   KeyState keys;
   MessageLine message;
+  bool programEnded = false;  // ESC then Q
 };
 
 }  // namespace rhythmate

@@ -1,0 +1,12 @@
+// The command keys: one dispatcher for the key waiting in pendingKey.
+#pragma once
+
+namespace rhythmate {
+
+struct Context;
+
+void dispatchKey(Context& ctx);
+void consumeKey(Context& ctx);
+void escapeCommand(Context& ctx);
+
+}  // namespace rhythmate

@@ -2,20 +2,14 @@
 
 #include <new>
 
+#include "frame/command_keys.h"
 #include "frame/context.h"
 #include "frame/error_handler.h"
+#include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "platform/program_error.h"
 
 namespace rhythmate {
-namespace {
-
-// Until the rhythm entry and the main loop take over, start-up ends with a key press.
-void runAfterStartUp(Context& ctx) {
-  while (ctx.pc.inkey().empty()) ctx.pc.idleWait();
-}
-
-}  // namespace
 
 ProgramResult runProgram(Pc& pc) {
   Context ctx(pc);
@@ -24,7 +18,10 @@ ProgramResult runProgram(Pc& pc) {
   int place = 0;
   try {
     startUp(ctx);
-    runAfterStartUp(ctx);
+    // The first key is "R": the rhythm entry; then the main loop until ESC then Q.
+    ctx.frame.keys.pendingKey = "R";
+    dispatchKey(ctx);
+    runMainLoop(ctx);
     pc.music().stopSound();
     return result;
   } catch (const ProgramError& error) {

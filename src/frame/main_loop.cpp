@@ -1,0 +1,94 @@
+#include "frame/main_loop.h"
+
+#include "display/beat_indicators.h"
+#include "engine/run_states.h"
+#include "frame/command_keys.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "pages/main_page.h"
+#include "supervision/bar_statistics.h"
+#include "supervision/keyboard_guard.h"
+#include "supervision/load_supervision.h"
+
+namespace rhythmate {
+namespace {
+
+// The beat work of a running pass: feed the queue, catch the beat and bar starts, show them.
+void runBeatWork(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  const std::string& pendingKey = ctx.frame.keys.pendingKey;
+  MusicQueue& music = ctx.pc.music();
+  Pc& pc = ctx.pc;
+
+  if (!engine.finishPending) {
+    int queued = music.queuedNotes();
+    if (queued == 0) {
+      queueNext(ctx);
+      checkLoad(ctx);
+    } else if (queued < 0) {
+      checkLoad(ctx);
+    }
+  }
+  pc.checkPoint();
+
+  if (queueBehind(ctx)) {
+    if (engine.barStartArmed) {
+      onBarStart(ctx);
+      ctx.stats.missedTimingAge = minOf(0, ctx.stats.missedTimingAge + 1);
+    }
+    if (engine.beatStepDue) beatStep(ctx);
+  }
+  pc.checkPoint();
+
+  if (engine.finishPending ||
+      (music.queuedNotes() > 0 && pendingKey.empty() && engine.beatDisplayDue)) {
+    updateBeatIndicators(ctx);
+    engine.beatStepLate = false;
+  }
+  pc.checkPoint();
+
+  if (engine.panelRedrawDue) drawStatePanel(ctx);
+
+  if (engine.finishPending || (music.queuedNotes() > 0 && pendingKey.empty() && engine.barStarted)) {
+    afterBarStart(ctx);
+  }
+  pc.checkPoint();
+
+  if (pendingKey.empty() && music.queuedNotes() > 0 && !engine.beatDisplayDue && !barPending(ctx) &&
+      !isIdle(ctx)) {
+    ctx.load.idlePasses += 1;
+    idleWork(ctx);
+    // Spare time: sleep until the next note begins or a key arrives, at most about 1 ms.
+    pc.idleWait();
+  }
+}
+
+}  // namespace
+
+void mainLoopPass(Context& ctx) {
+  Pc& pc = ctx.pc;
+  messageFollowUp(ctx);
+  guardKeyboard(ctx);
+  handOverKey(ctx);
+  refreshClockLines(ctx);
+  pc.checkPoint();
+
+  ctx.load.lastQueueCount = pc.music().queuedNotes();
+  readClock(ctx);
+
+  if (!isIdle(ctx)) {
+    runBeatWork(ctx);
+  } else if (ctx.frame.keys.pendingKey.empty()) {
+    pc.idleWait();  // nothing plays: wait for a key without burning the processor
+  }
+
+  if (!ctx.frame.keys.pendingKey.empty()) dispatchKey(ctx);
+  pc.checkPoint();
+  pc.host().waiter->onPass();
+}
+
+void runMainLoop(Context& ctx) {
+  while (!ctx.frame.programEnded) mainLoopPass(ctx);
+}
+
+}  // namespace rhythmate

@@ -23,3 +23,6 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== end-to-end tests"
 bash scripts/e2e.sh
+
+echo "== fuzz targets, a short bounded run each"
+bash scripts/fuzz.sh 20

@@ -1,0 +1,13 @@
+#include "platform/string_space.h"
+
+namespace rhythmate {
+
+int freeStringSpace() {
+  return kStringSpaceNeverLow;
+}
+
+int freeStringSpaceAfterCollection() {
+  return kStringSpaceNeverLow;
+}
+
+}  // namespace rhythmate

@@ -5,33 +5,52 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "platform/host/host.h"
+#include "platform/mml_parser.h"
+#include "platform/speaker.h"
 
 namespace rhythmate {
 
-// Low-queue event state (the program's ON PLAY handling).
-enum class QueueLowState { Off, On, Hold };
-
 class MusicQueue {
  public:
+  // The queue holds at least this many waiting notes; more is a programming error.
+  static constexpr int kCapacity = static_cast<int>(Speaker::kRingSize);
+
   // Parses the text (a programming error raises ProgramError) and appends its notes.
   void playMusic(std::string_view mml);
   // Notes and pauses waiting that have not begun; 0 while the last one sounds.
   int queuedNotes() const;
   // The handler becomes due when a note begins while the count is n (falls from n to n-1).
+  // n is 1..32. Arming again replaces the threshold and handler and drops a due event.
   void armQueueLow(int n, std::function<void()> handler);
   void queueLowOn();
   void queueLowOff();
   void queueLowHold();
+  QueueLowState queueLowState() const { return speaker_.lowState(); }
   // Silences the speaker at once and empties the queue.
   void stopSound();
   // Program thread, at check points: runs a due low-queue handler (one at a time).
   void runDueEvents();
+  // Program thread, at check points: the next note start for the trace.
+  bool takeNoteStart(NoteOnset& onset) { return speaker_.takeNoteStart(onset); }
 
   // The audio side: the sink pulls samples at this rate.
-  host::SampleSource& speaker();
-  void setSampleRate(unsigned rate);
+  host::SampleSource& speaker() { return speaker_; }
+  void setSampleRate(unsigned rate) { speaker_.setSampleRate(rate); }
+  unsigned sampleRate() const { return speaker_.sampleRate(); }
+  // Woken from the audio thread whenever a note begins.
+  void setWaker(host::Waiter* waiter) { speaker_.setWaker(waiter); }
+  // Tempo, octave and modes in force for the next text.
+  const MusicState& musicState() const { return state_; }
+
+ private:
+  MusicState state_;
+  std::vector<MusicNote> parsed_;
+  Speaker speaker_;
+  std::function<void()> handler_;
+  bool handlerRunning_ = false;
 };
 
 }  // namespace rhythmate

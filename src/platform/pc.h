@@ -14,7 +14,13 @@ namespace rhythmate {
 
 class Pc {
  public:
+  // Starts the host's audio sink pulling the speaker (opening it first; a sink that cannot be
+  // opened is replaced by the silent one, with a host notice).
   Pc(host::Host& host, AdapterKind kind);
+  // Stops the audio sink: it must not pull a speaker that is gone.
+  ~Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
 
   TextAdapter& text() { return text_; }
   KeyboardBuffer& keyboard() { return keyboard_; }
@@ -34,11 +40,16 @@ class Pc {
   void beep();
 
  private:
+  void startSound();
+  void replaceFailedSound();
+  void drainNoteStarts();
+
   host::Host& host_;
   TextAdapter text_;
   KeyboardBuffer keyboard_;
   MusicQueue music_;
   Clock clock_;
+  std::string traceFields_;
 };
 
 }  // namespace rhythmate

@@ -59,6 +59,13 @@ class TimeSource {
   virtual double monotonicSeconds() = 0;
 };
 
+// A note or pause that began: its number since the speaker was made and its first frame.
+struct NoteOnset {
+  std::uint64_t index = 0;
+  std::uint64_t frame = 0;
+  bool operator==(const NoteOnset&) const = default;
+};
+
 // What an audio sink pulls samples from. Called on the audio thread: render must not block,
 // lock or allocate.
 class SampleSource {
@@ -82,7 +89,7 @@ class SampleSource {
 class AudioSink {
  public:
   virtual ~AudioSink() = default;
-  virtual bool open() = 0;  // false: no device
+  virtual bool open() = 0;  // false: no device; true again on a sink already open
   virtual unsigned sampleRate() const = 0;
   virtual void start(SampleSource& source) = 0;
   virtual void stop() = 0;

@@ -1,0 +1,32 @@
+#include "platform/clock.h"
+
+#include <cstdio>
+
+namespace rhythmate {
+
+namespace {
+constexpr float kSecondsPerDay = 86400.0f;
+}
+
+float Clock::clockSeconds() {
+  const float seconds = static_cast<float>(time_.localTime().secondsSinceMidnight);
+  // The last moments before midnight can round up to a full day in single precision;
+  // that is midnight already.
+  return seconds >= kSecondsPerDay ? 0.0f : seconds;
+}
+
+std::string Clock::dateText() {
+  const host::LocalTime t = time_.localTime();
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month, t.day, t.year);
+  return text;
+}
+
+std::string Clock::timeText() {
+  const host::LocalTime t = time_.localTime();
+  char text[48];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return text;
+}
+
+}  // namespace rhythmate

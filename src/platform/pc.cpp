@@ -1,0 +1,79 @@
+#include "platform/pc.h"
+
+#include "platform/host/silent_audio_sink.h"
+
+namespace rhythmate {
+
+Pc::Pc(host::Host& host, AdapterKind kind) : host_(host), text_(kind), clock_(*host.time) {
+  music_.setWaker(host_.waiter.get());
+  startSound();
+}
+
+Pc::~Pc() {
+  if (host_.audio) host_.audio->stop();
+}
+
+void Pc::startSound() {
+  if (!host_.audio) host_.audio = std::make_unique<host::SilentAudioSink>();
+  if (!host_.audio->open()) {
+    const std::string name = host_.audio->name();
+    host_.audio = std::make_unique<host::SilentAudioSink>();
+    host_.audio->open();
+    host_.display->hostNotice("No sound device (" + name + "): playing silently.");
+  }
+  music_.setSampleRate(host_.audio->sampleRate());
+  host_.audio->start(music_.speaker());
+}
+
+void Pc::replaceFailedSound() {
+  const std::string name = host_.audio->name();
+  host_.audio->stop();
+  // The silent sink goes on at the same rate, so the note timing carries on unchanged.
+  host_.audio = std::make_unique<host::SilentAudioSink>(music_.sampleRate());
+  host_.audio->open();
+  host_.audio->start(music_.speaker());
+  host_.display->hostNotice("Sound device lost (" + name + "): playing silently.");
+}
+
+void Pc::drainNoteStarts() {
+  NoteOnset onset;
+  while (music_.takeNoteStart(onset)) {
+    if (!host_.trace) continue;
+    traceFields_ = std::to_string(onset.index);
+    traceFields_ += '\t';
+    traceFields_ += std::to_string(onset.frame);
+    host_.trace->event("note-start", traceFields_);
+  }
+}
+
+void Pc::checkPoint() {
+  host::KeyStroke key;
+  while (host_.keys->poll(key)) {
+    if (!keyboard_.push(key)) beep();
+  }
+  drainNoteStarts();
+  music_.runDueEvents();
+  if (host_.audio->failed()) replaceFailedSound();
+  if (text_.takeChanged()) {
+    host_.display->present(text_.screenView());
+    if (host_.trace) host_.trace->event("screen-flush", std::to_string(text_.visiblePage()));
+  }
+}
+
+void Pc::idleWait() {
+  host_.waiter->wait(0.001);
+  checkPoint();
+}
+
+std::string Pc::inkey() {
+  const std::optional<host::KeyStroke> key = keyboard_.pop();
+  if (!key) return {};
+  if (key->character != 0) return std::string(1, static_cast<char>(key->character));
+  return std::string{'\0', static_cast<char>(key->scan)};
+}
+
+void Pc::beep() {
+  host_.display->bell();
+}
+
+}  // namespace rhythmate

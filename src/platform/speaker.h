@@ -1,0 +1,102 @@
+// The one-voice speaker behind the note queue: a sample-exact synthesizer that the audio
+// sink pulls on its own thread. The program thread pushes notes into a lock-free ring and
+// reads the counts; the audio thread begins each note at the frame nearest its exact start
+// time, reports the start through atomics and a second ring, and never blocks, locks or
+// allocates.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "platform/host/host.h"
+#include "platform/mml_parser.h"
+#include "platform/note_timeline.h"
+
+namespace rhythmate {
+
+// Low-queue event state (the program's ON PLAY handling).
+enum class QueueLowState { Off, On, Hold };
+
+using host::NoteOnset;
+
+class Speaker : public host::SampleSource {
+ public:
+  static constexpr std::uint64_t kRingSize = 256;
+  static constexpr std::uint64_t kOnsetRingSize = 1024;
+  static constexpr float kAmplitude = 0.3f;
+
+  // --- program thread ---
+  // Before the sink starts pulling.
+  void setSampleRate(unsigned rate);
+  unsigned sampleRate() const { return rate_; }
+  // Woken whenever a note begins, so the program notices at once.
+  void setWaker(host::Waiter* waiter) { waker_ = waiter; }
+
+  std::uint64_t freeSlots() const;
+  // The caller has checked freeSlots().
+  void push(const MusicNote& note);
+  // Notes and pauses not yet begun.
+  int waiting() const;
+  // Silences the speaker and discards every note queued so far. The audio thread applies it
+  // before it renders anything more; waiting() is 0 at once.
+  void stop();
+  // Note starts for the trace, oldest first. False when none is left.
+  bool takeNoteStart(NoteOnset& onset);
+
+  // The low-queue event: due when a note begins while n notes wait.
+  void armLow(int n);
+  void setLowState(QueueLowState state);
+  QueueLowState lowState() const { return lowState_.load(std::memory_order_relaxed); }
+  // True (once) when the event has become due since it was last armed or switched off.
+  bool takeDueLow();
+
+  // --- audio thread ---
+  void render(float* out, std::size_t frames) override;
+  std::uint64_t framesToNextOnset() const override;
+  std::uint64_t notesBegun() const override { return begunCount_.load(std::memory_order_relaxed); }
+  std::uint64_t framesRendered() const { return position_; }
+
+ private:
+  void applyStop();
+  bool beginNext();
+  void synthesize(float* out, std::size_t frames);
+
+  unsigned rate_ = 48000;
+  host::Waiter* waker_ = nullptr;
+
+  // The note ring: slots written by the program thread below tail_, read by the audio thread
+  // from head_. Positions count up for ever; the slot is position % kRingSize.
+  std::array<MusicNote, kRingSize> ring_{};
+  std::atomic<std::uint64_t> tail_{0};
+  std::atomic<std::uint64_t> head_{0};      // published by the audio thread
+  std::atomic<std::uint64_t> stopTail_{0};  // notes below it were stopped
+  std::atomic<std::uint64_t> begunCount_{0};
+
+  // Note starts handed to the program thread.
+  std::array<NoteOnset, kOnsetRingSize> onsets_{};
+  std::atomic<std::uint64_t> onsetsWritten_{0};
+  std::atomic<std::uint64_t> onsetsRead_{0};  // advanced by the program thread
+
+  // Low-queue event. Arming or switching off starts a new generation, so an event that the
+  // audio thread marks for an older generation is dropped.
+  std::atomic<int> lowCount_{0};
+  std::atomic<QueueLowState> lowState_{QueueLowState::Off};
+  std::atomic<std::uint64_t> lowGeneration_{1};
+  std::atomic<std::uint64_t> lowDue_{0};  // generation that is due, 0 for none
+
+  // Audio thread only.
+  NoteTimeline timeline_;
+  std::uint64_t position_ = 0;  // frames rendered
+  std::uint64_t readPosition_ = 0;
+  std::uint64_t appliedStop_ = 0;
+  bool playing_ = false;
+  MusicNote current_{};
+  std::uint64_t currentPosition_ = 0;  // ring position of the current note
+  std::uint64_t runStart_ = 0;
+  std::uint64_t onset_ = 0, soundEnd_ = 0, end_ = 0;
+  double phase_ = 0, phaseStep_ = 0;
+  std::uint64_t fadeFrames_ = 48;
+};
+
+}  // namespace rhythmate

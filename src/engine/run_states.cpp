@@ -1,0 +1,282 @@
+#include "engine/run_states.h"
+
+#include <algorithm>
+#include <string>
+
+#include "display/beat_indicators.h"
+#include "engine/auto_tempo.h"
+#include "engine/bar_score.h"
+#include "engine/tempo_control.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/message_line.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "pages/main_page.h"
+#include "platform/cp437.h"
+#include "supervision/bar_statistics.h"
+#include "supervision/load_supervision.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kRhythmVideoPage = 2;
+constexpr int kBlinkPage = 8;
+constexpr int kMetronomePage = 9;
+// At most this many further whole rests are queued at once, so the queue never overflows.
+constexpr int kWholeRestsPerChunk = 10;
+
+int extraWholeRests(const Context& ctx, int beat) {
+  return ctx.rhythm.beatExtraWholeRests[beat];
+}
+
+// The whole-rest chunks that follow a beat with w further whole rests.
+int chunksAfter(int w) {
+  return (w + 9) / kWholeRestsPerChunk;
+}
+
+void writeOnRhythmPage(Context& ctx, int row, int column, std::string_view codes, int preset) {
+  if (ctx.frame.noVideoPages) return;
+  ctx.frame.page.activePage = kRhythmVideoPage;
+  selectPage(ctx);
+  applyPreset(ctx, preset);
+  at(ctx, row, column);
+  printCodes(ctx, codes);
+  returnToMainPage(ctx);
+}
+
+// The further whole rests of nextBeat, chunk restChunk, after their own tempo text.
+void queueWholeRestChunk(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  MusicQueue& music = ctx.pc.music();
+  music.playMusic("T" + ctx.tempo.tempoText);
+  const int rests = std::min(kWholeRestsPerChunk, extraWholeRests(ctx, engine.nextBeat) -
+                                                      kWholeRestsPerChunk * engine.restChunk +
+                                                      kWholeRestsPerChunk);
+  for (int i = 0; i < rests; ++i) music.playMusic("P1");
+  engine.queueThreshold = music.queuedNotes();
+  advanceBeat(ctx);
+}
+
+// Beat 1: a bar begins. Its start is caught by polling or by the low-queue handler, except
+// in the first bar of a run, whose first note begins at once and starts the timing itself.
+void queueFirstBeat(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  MusicQueue& music = ctx.pc.music();
+  if (engine.barsQueued > 1 && !barPending(ctx)) correctTempo(ctx);
+  queueBeat(ctx);
+  if (engine.runState == Run && engine.barsQueued == 0) {
+    ctx.stats.clockNow = ctx.pc.clock().clockSeconds();
+    startTiming(ctx);
+    engine.barNumber = 1;
+    engine.barStarted = true;
+    // The first note has not begun yet; one more makes the beat count as begun at once.
+    engine.queueThreshold += 1;
+  } else if (engine.trapMode) {
+    music.queueLowHold();
+    music.armQueueLow(engine.queueThreshold, [&ctx] { lowQueueHandler(ctx); });
+  }
+  checkLateSteps(ctx);
+  engine.barsQueued += 1;
+  afterBeatQueued(ctx);
+  if (!(engine.runState == Run && engine.barsQueued == 1)) {
+    if (engine.trapMode) {
+      music.queueLowOn();
+    } else {
+      engine.barStartArmed = true;
+    }
+  }
+}
+
+}  // namespace
+
+void queueNext(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  engine.chunkQueued = engine.restChunk;
+  if (engine.restChunk > 0) {
+    queueWholeRestChunk(ctx);
+  } else if (engine.nextBeat > 1) {
+    queueBeat(ctx);
+    checkLateSteps(ctx);
+    afterBeatQueued(ctx);
+  } else {
+    queueFirstBeat(ctx);
+  }
+}
+
+void queueBeat(Context& ctx) {
+  MusicQueue& music = ctx.pc.music();
+  music.playMusic(beatText(ctx, ctx.engine.nextBeat));
+  // The count at which the beat's first note has not yet begun: below it, the beat sounds.
+  ctx.engine.queueThreshold = music.queuedNotes();
+}
+
+void checkLateSteps(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  if (engine.barStartArmed) {
+    // The last bar start was never caught: handle it now, with the latest clock reading.
+    ctx.stats.missedTimingAge = -2;
+    requestMessage(ctx, "ErrorTiming", cp437("  Missed timing moment of start of bar. "), 4, 2, 2);
+    showMessage(ctx);
+    onBarStart(ctx);
+  }
+  if (engine.beatStepDue) {
+    ctx.load.loadMargin = streakDown(ctx.load.loadMargin);
+    engine.beatStepLate = true;
+    beatStep(ctx);
+  }
+}
+
+void afterBeatQueued(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  AutoTempoState& autoTempo = ctx.autoTempo;
+  engine.beatStepDue = true;
+  if (autoTempo.autoChange != 0 && autoTempo.autoAmount != 0 &&
+      (autoTempo.autoPerBeat || engine.nextBeat == ctx.rhythm.beatCount)) {
+    ctx.tempo.tempo += autoTempo.autoChange * autoTempo.autoAmount;
+    applyTempo(ctx);
+  }
+  engine.beatQueued = engine.nextBeat;
+  advanceBeat(ctx);
+  if (ctx.load.statsSuppression > 0) {
+    ctx.load.statsSuppression = minOf(9, ctx.load.statsSuppression + 1);
+  }
+}
+
+void beatStep(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  engine.currentBeat = engine.beatQueued;
+  engine.pendulumRight = !engine.pendulumRight;
+  engine.beatStepDue = false;
+  engine.beatDisplayDue = true;
+}
+
+void advanceBeat(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  if (liveStatsOnMainPage(ctx)) {
+    if (extraWholeRests(ctx, engine.nextBeat) > 0) {
+      at(ctx, 13, 19);
+      printNumberPicture(ctx, "###", engine.restChunk);
+    } else if (extraWholeRests(ctx, engine.currentBeat) > 0) {
+      printAt(ctx, 13, 19, "   ");
+    }
+  }
+  engine.restChunk += 1;
+  if (engine.restChunk > chunksAfter(extraWholeRests(ctx, engine.nextBeat))) engine.restChunk = 0;
+  if (engine.restChunk == 0) engine.nextBeat = engine.nextBeat % ctx.rhythm.beatCount + 1;
+}
+
+void onBarStart(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  measureBar(ctx);
+  engine.barStartArmed = false;
+  ctx.pc.music().queueLowOff();
+  if (engine.runState == Reset) {
+    engine.runState = Run;
+    engine.panelRedrawDue = true;
+    startTiming(ctx);
+    engine.barsQueued = 1;
+    engine.barNumber = 1;
+  }
+  if (engine.runState == Finish) {
+    engine.finishPending = true;
+    engine.barNumber -= 1;  // the bar now beginning is the final downbeat, not a bar played
+  } else {
+    engine.barStarted = true;
+  }
+}
+
+void lowQueueHandler(Context& ctx) {
+  readClock(ctx);
+  onBarStart(ctx);
+}
+
+void stepRunState(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  // Pause and Cancel go to Run, Run to Finish, Finish to Reset, Reset to Cancel.
+  engine.runState = (engine.runState - 1) % 4 + 2;
+  drawStatePanel(ctx);
+  if (engine.runState == Run) {
+    engine.barsQueued = 0;
+    engine.pendulumRight = true;
+    showTimerLabel(ctx);
+    ctx.stats.actualTempo = 0;
+    if (ctx.tempo.tempo >= ctx.load.statsThreshold) {
+      suppressStatistics(ctx, SuppressionReason::Tempo);
+    }
+    engine.barStartArmed = false;
+    engine.restChunk = 0;
+    engine.nextBeat = 1;
+    ctx.stats.missedTimingAge = 0;
+    engine.beatStepLate = false;
+    showMainTempo(ctx);
+    // Clears the old bar number and labels the beat number field.
+    writeOnRhythmPage(ctx, 2, 27, "     Beat:    ", 1);
+  } else if (engine.runState == Cancel) {
+    cancelRun(ctx);
+  }
+}
+
+void cancelRun(Context& ctx) {
+  ctx.pc.music().queueLowOff();
+  ctx.pc.music().stopSound();
+  clearRunFlags(ctx);
+  printAt(ctx, 13, 19, "   ");
+  ctx.engine.statusText = "Cancelled";
+  showStatus(ctx);
+}
+
+void clearRunFlags(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  engine.barStarted = false;
+  engine.finishPending = false;
+  engine.beatStepDue = false;
+  engine.beatDisplayDue = false;
+}
+
+void prepareRun(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  clearRunFlags(ctx);
+  engine.barsQueued = 0;
+  engine.barNumber = 0;
+  ctx.load.idlePasses = 0;
+  engine.nextBeat = 1;
+  engine.currentBeat = 1;
+  ctx.rhythmPage.highlightedBeat = 0;
+  resumeStatistics(ctx);
+  ctx.frame.keys.quitPending = false;
+  resetTempoControl(ctx);
+  ctx.guard.collectedKey.clear();
+  ctx.guard.collecting = true;
+  applyTempo(ctx);
+  if (ctx.frame.page.currentPage == kMetronomePage) selectPendulumPage(ctx);
+  if (ctx.frame.page.currentPage == kBlinkPage) updateBlinkPage(ctx);
+}
+
+void setTrapCaption(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  const std::string caption = engine.trapMode ? "PlayTrap" : std::string(8, ' ');
+  for (int state : {Pause, Run, Cancel}) engine.runStateTable[state].caption = caption;
+  if (engine.runState == Pause || engine.runState == Run || engine.runState == Cancel) {
+    drawStateLine2(ctx);
+  }
+}
+
+void refreshStatisticsForState(Context& ctx) {
+  if (ctx.engine.runState == Pause && ctx.engine.barNumber > 0) {
+    showTimerAndBarTime(ctx);
+  } else if (ctx.engine.runState == Cancel) {
+    showNominalBarTime(ctx);
+  }
+}
+
+void showPauseStatus(Context& ctx) {
+  ctx.engine.statusText = "  Pause  ";
+  showStatus(ctx);
+}
+
+void showStatus(Context& ctx) {
+  writeOnRhythmPage(ctx, 2, 32, ctx.engine.statusText, 2);
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,233 @@
+#include "engine/tempo_control.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "display/beat_indicators.h"
+#include "display/rhythm_page.h"
+#include "engine/auto_tempo.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/message_line.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "supervision/bar_statistics.h"
+#include "supervision/keyboard_guard.h"
+#include "supervision/load_supervision.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kTempoLineIndex = 5;  // the tempo banner among the standard lines
+constexpr int kMetronomePage = 9;
+constexpr int kBlinkPage = 8;
+constexpr int kRhythmPage = 2;
+constexpr int kMainPage = 0;
+constexpr int kRhythmVideoPage = 2;
+constexpr int kBlinkVideoPage = 3;
+
+constexpr char kNoteGlyph = 14;                      // the musical note of the PC character set
+constexpr char kTripleBar = static_cast<char>(240);  // "≡"
+
+// The upper ends of the Italian tempo names 1..15; above the last is "Prestissimo".
+constexpr int kTempoNameLimits[] = {40,  50,  55,  60,  65,  70,  75, 90,
+                                    100, 120, 130, 150, 160, 170, 210};
+
+int tempoNameIndexFor(int tempo) {
+  int index = 1;
+  for (int limit : kTempoNameLimits) {
+    if (tempo > limit) ++index;
+  }
+  return index;
+}
+
+// The banner behind the tempo name: two halves of bars and notes, 40 characters.
+std::string tempoLinePattern() {
+  std::string line = "#";
+  for (int i = 0; i < 6; ++i) line += {kTripleBar, kNoteGlyph, kTripleBar};
+  line += kTripleBar;
+  line += '#';
+  for (int i = 0; i < 6; ++i) line += {kTripleBar, kTripleBar, kNoteGlyph};
+  line += kTripleBar;
+  return line;
+}
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The key of the tempo line on the message line: it names the tempo and the direction, so a
+// line still showing an old name can be told from the current one.
+std::string tempoMessageKey(const Context& ctx) {
+  return "StandardTempo" + strOf(ctx.tempo.tempoNameIndex) + strOf(ctx.autoTempo.autoChange);
+}
+
+void showTempoOnRhythmPage(Context& ctx) {
+  ctx.frame.page.activePage = kRhythmVideoPage;
+  selectPage(ctx);
+  at(ctx, 2, 18);
+  printTempoField(ctx);
+  returnToMainPage(ctx);
+}
+
+void showTempoOnBlinkPage(Context& ctx) {
+  ctx.frame.page.activePage = kBlinkVideoPage;
+  selectPage(ctx);
+  applyPreset(ctx, 4);
+  showBlinkTempo(ctx);
+  returnToMainPage(ctx);
+}
+
+// A product or quotient of the tempo keys: single precision, then halves away from zero.
+int roundedTempo(float value) {
+  return toInt16(roundHalfAway(static_cast<double>(value)));
+}
+
+// A sum or difference of the tempo keys, limited to one beyond each tempo limit. The step is
+// counted wide: a count of thousands of held keystrokes must clamp, not overflow.
+int steppedTempo(int tempo, long step) {
+  return clampTempoStep(static_cast<int>(std::clamp<long>(tempo + step, -32768, 32767)));
+}
+
+}  // namespace
+
+void applyTempo(Context& ctx) {
+  TempoState& tempo = ctx.tempo;
+  AutoTempoState& autoTempo = ctx.autoTempo;
+  LoadState& load = ctx.load;
+
+  autoTempo.correctionStep = 256;
+  tempo.tempoClamped = false;
+  if (tempo.tempo == 0) {
+    tempo.tempo = 120;
+  } else if (tempo.tempo < kMinTempo) {
+    tempo.tempo = kMinTempo;
+    tempo.tempoClamped = true;
+    stopAutoChangeAtLimit(ctx);
+  } else if (tempo.tempo > kMaxTempo) {
+    tempo.tempo = kMaxTempo;
+    tempo.tempoClamped = true;
+    stopAutoChangeAtLimit(ctx);
+  }
+  if (autoTempo.correctionOn) {
+    limitCorrection(ctx);
+    showCorrection(ctx);
+  }
+  makeTempoText(ctx);
+
+  if (tempo.tempo >= load.statsThreshold && load.statsSuppression == 0) {
+    suppressStatistics(ctx, SuppressionReason::Tempo);
+  }
+  if (tempo.tempo < load.statsThreshold && load.statsSuppression > 0) {
+    load.loadMargin = streakUp(load.loadMargin);
+    guardKeyboard(ctx);
+    if (ctx.guard.collectedCount < 2 && isIdle(ctx)) resumeStatistics(ctx);
+  }
+
+  tempo.previousTempoNameIndex = tempo.tempoNameIndex;
+  tempo.tempoNameIndex = tempoNameIndexFor(tempo.tempo);
+  rebuildTempoLine(ctx);
+}
+
+void tempoKeyAction(Context& ctx) {
+  // On the Metronome page the keys follow its pendulum scale, 32 at the top and 255 at the
+  // bottom: the upward keys lower the tempo.
+  static const float kFourthRootOfHalf = 1.0f / std::sqrt(std::sqrt(2.0f));
+  const bool onMetronome = ctx.frame.page.currentPage == kMetronomePage;
+  const long count = ctx.frame.keys.keyRepeatCount;
+  int& tempo = ctx.tempo.tempo;
+  const float current = static_cast<float>(tempo);
+
+  switch (ctx.frame.keys.keyScanCode) {
+    case 71:  // Home
+      tempo = roundedTempo(onMetronome ? current * 0.5f : current * 2.0f);
+      break;
+    case 72:  // Up
+      tempo = steppedTempo(tempo, (onMetronome ? -10 : 10) * count);
+      break;
+    case 73:  // PgUp
+      tempo = roundedTempo(onMetronome ? current * kFourthRootOfHalf : current * 1.5f);
+      break;
+    case 75:  // Left
+      tempo = steppedTempo(tempo, -count);
+      break;
+    case 76:  // keypad 5
+      tempo = 120;
+      break;
+    case 77:  // Right
+      tempo = steppedTempo(tempo, count);
+      break;
+    case 79:  // End
+      tempo = roundedTempo(onMetronome ? current / 0.5f : current / 2.0f);
+      break;
+    case 80:  // Down
+      tempo = steppedTempo(tempo, (onMetronome ? 10 : -10) * count);
+      break;
+    case 81:  // PgDn
+      tempo = roundedTempo(onMetronome ? current / kFourthRootOfHalf : current / 1.5f);
+      break;
+    default:
+      break;
+  }
+}
+
+void makeTempoText(Context& ctx) {
+  ctx.tempo.tempoText = std::to_string(ctx.tempo.tempo + ctx.autoTempo.tempoCorrection);
+}
+
+void rebuildTempoLine(Context& ctx) {
+  TempoState& tempo = ctx.tempo;
+  const AutoTempoState& autoTempo = ctx.autoTempo;
+  if (autoTempo.autoChange != tempo.lineDirection ||
+      tempo.tempoNameIndex != tempo.previousTempoNameIndex) {
+    std::string line = tempoLinePattern();
+    const std::string& name = tempo.tempoNames[tempo.tempoNameIndex];
+    const std::string title = "  " + name + autoTempo.autoSuffix + "  ";
+    const double length = static_cast<double>(name.size() + autoTempo.autoSuffix.size());
+    const int start = static_cast<int>(std::nearbyint((40.0 - length) / 2.0 - 1.0));
+    // Written over the pattern in place: the line never grows beyond its 40 characters.
+    for (std::size_t i = 0; i < title.size(); ++i) {
+      const int column = start + static_cast<int>(i);  // 1-based
+      if (column >= 1 && column <= 40) line[column - 1] = title[i];
+    }
+    tempo.tempoLine = line;
+    ctx.frame.standardLines[kTempoLineIndex] = line;
+  }
+  tempo.lineDirection = autoTempo.autoChange;
+  refreshTempoDisplays(ctx);
+}
+
+void refreshTempoDisplays(Context& ctx) {
+  const int page = ctx.frame.page.currentPage;
+  const MessageLine& message = ctx.frame.message;
+  const KeyGuard& guard = ctx.guard;
+  const LoadState& load = ctx.load;
+
+  if (page == kMetronomePage) updatePendulumWeight(ctx);
+  if (page == kBlinkPage && load.statsSuppression == 0) showTempoOnBlinkPage(ctx);
+  if (page == kRhythmPage) showTempoOnRhythmPage(ctx);
+  guardKeyboard(ctx);
+
+  if (guard.collectedCount < 2 && message.standardIndex == kTempoLineIndex &&
+      (load.statsSuppression == 0 || isIdle(ctx)) && startsWith(message.shownKey, "Standard") &&
+      message.shownKey != tempoMessageKey(ctx)) {
+    requestMessage(ctx, tempoMessageKey(ctx), "", 6, 4, 5);
+    showMessage(ctx);
+  }
+  if (ctx.autoTempo.autoChange == 0 && guard.collectedCount == 0) reliefStep(ctx);
+
+  if (ctx.frame.page.currentPage != kMainPage) return;
+  at(ctx, 21, 16);
+  printTempoField(ctx);
+  guardKeyboard(ctx);
+  if (guard.collectedCount < 2 && !isIdle(ctx)) showMainTempo(ctx);
+  applyPreset(ctx, 1);
+  if (guard.collectedCount < 2 &&
+      (isIdle(ctx) || (ctx.engine.barNumber == 1 && load.statsSuppression == 0 &&
+                       ctx.frame.page.visiblePageOverride == -1))) {
+    showNominalBarTime(ctx);
+  }
+}
+
+}  // namespace rhythmate

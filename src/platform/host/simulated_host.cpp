@@ -137,6 +137,19 @@ void SimulatedHost::advance(double seconds) {
   const double until = now_ + std::max(0.0, seconds);
   renderTo(frameAt(until));
   now_ = until;
+  runDueActions();
+}
+
+void SimulatedHost::onTime(double at, std::function<void()> action) {
+  actions_.emplace(at, std::move(action));
+}
+
+void SimulatedHost::runDueActions() {
+  while (!actions_.empty() && actions_.begin()->first <= now_) {
+    auto action = std::move(actions_.begin()->second);
+    actions_.erase(actions_.begin());
+    action();
+  }
 }
 
 void SimulatedHost::wait(double maxSeconds) {
@@ -144,6 +157,9 @@ void SimulatedHost::wait(double maxSeconds) {
   double until = now_ + std::max(0.0, maxSeconds);
   const auto nextKey = keys_.upper_bound(now_);
   if (nextKey != keys_.end() && nextKey->first < until) until = nextKey->first;
+  if (!actions_.empty() && actions_.begin()->first > now_ && actions_.begin()->first < until) {
+    until = actions_.begin()->first;
+  }
   const std::uint64_t target = frameAt(until);
   if (source_ != nullptr && !audioFailed_) {
     const std::uint64_t toOnset = source_->framesToNextOnset();
@@ -152,11 +168,13 @@ void SimulatedHost::wait(double maxSeconds) {
       const std::uint64_t begun = rendered_ + toOnset + 1;
       renderTo(begun);
       now_ = std::max(now_, static_cast<double>(begun) / rate_);
+      runDueActions();
       return;
     }
   }
   renderTo(target);
   now_ = until;
+  runDueActions();
 }
 
 void SimulatedHost::renderTo(std::uint64_t frame) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,6 +37,9 @@ class SimulatedHost {
   // Printable ASCII as typed on a US keyboard, one key each; '\r' is Enter, '\b' Backspace,
   // '\x1b' ESC. Several keys at the same time arrive in order.
   void scriptText(double at, std::string_view text);
+  // Runs the action once, on the program's thread, when virtual time reaches `at` (a test
+  // looks at the screen in the middle of a wait, for example).
+  void onTime(double at, std::function<void()> action);
   static KeyStroke keyFor(char c);
 
   // The audio device breaks: it renders nothing more and reports failed().
@@ -75,6 +79,8 @@ class SimulatedHost {
   unsigned rate_;
   LocalTime start_;
   double now_ = 0;
+  std::multimap<double, std::function<void()>> actions_;
+  void runDueActions();
   double passCost_ = 0;
   std::uint64_t rendered_ = 0;
   std::uint64_t audible_ = 0;

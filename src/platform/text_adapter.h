@@ -73,6 +73,8 @@ class TextAdapter {
   // (see write) and reads as that column.
   int cursorRow() const;
   int cursorColumn() const;
+  // True after a write into the last column, until the next character, line end or locate.
+  bool wrapPending() const { return pages_[activePage_].wrapPending; }
 
   // Writes CP437 text at the cursor in the current colours. Every code is a character cell,
   // the control range included (code 14 is the musical note); only newLine ends a line.

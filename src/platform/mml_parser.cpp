@@ -82,13 +82,14 @@ void parseMusic(std::string_view text, MusicState& state, std::vector<MusicNote>
       }
       case 'T': {
         const int n = in.number(command);
-        if (n < kMinTempo || n > kMaxTempo) badText(text, commandAt, "tempo out of range");
+        if (n < kMusicMinTempo || n > kMusicMaxTempo)
+          badText(text, commandAt, "tempo out of range");
         s.tempo = n;
         break;
       }
       case 'O': {
         const int n = in.number(command);
-        if (n > kMaxOctave) badText(text, commandAt, "octave out of range");
+        if (n > kMusicMaxOctave) badText(text, commandAt, "octave out of range");
         s.octave = n;
         break;
       }
@@ -108,7 +109,7 @@ void parseMusic(std::string_view text, MusicState& state, std::vector<MusicNote>
         int length = added;
         int dots = 0;
         while (in.take('.')) {
-          if (++dots > kMaxDots) badText(text, in.at() - 1, "too many dots");
+          if (++dots > kMusicMaxDots) badText(text, in.at() - 1, "too many dots");
           added /= 2;
           length += added;
         }

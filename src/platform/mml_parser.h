@@ -12,10 +12,10 @@ namespace rhythmate {
 // (1/64 with up to four dots, the 3/4 of a staccato 1/64) is a whole number of these.
 inline constexpr int kWholeNoteUnits = 1024;
 
-inline constexpr int kMinTempo = 32;
-inline constexpr int kMaxTempo = 255;
-inline constexpr int kMaxOctave = 6;
-inline constexpr int kMaxDots = 4;
+inline constexpr int kMusicMinTempo = 32;
+inline constexpr int kMusicMaxTempo = 255;
+inline constexpr int kMusicMaxOctave = 6;
+inline constexpr int kMusicMaxDots = 4;
 
 // What stays in force from one text to the next.
 struct MusicState {

@@ -1,0 +1,72 @@
+#include "platform/clock.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/host/simulated_host.h"
+
+namespace rhythmate {
+namespace {
+
+using host::LocalTime;
+using host::SimulatedHost;
+
+TEST(Clock, SecondsSinceMidnightAtTheHostClocksResolution) {
+  SimulatedHost sim;  // 12:00
+  Clock clock(*sim.host().time);
+  EXPECT_FLOAT_EQ(clock.clockSeconds(), 43200.0f);
+  sim.advance(0.01);  // far finer than the old 55 ms tick
+  EXPECT_NEAR(clock.clockSeconds(), 43200.01f, 0.004f);
+  EXPECT_GT(clock.clockSeconds(), 43200.0f);
+}
+
+TEST(Clock, FallsBackToZeroAtMidnightAndTheDateMovesOn) {
+  SimulatedHost sim(48000, LocalTime{86399.0, 2028, 2, 28, 23, 59, 59});
+  Clock clock(*sim.host().time);
+  EXPECT_EQ(clock.dateText(), "02-28-2028");
+  EXPECT_EQ(clock.timeText(), "23:59:59");
+  const float before = clock.clockSeconds();
+  sim.advance(1.5);
+  const float after = clock.clockSeconds();
+  EXPECT_NEAR(after, 0.5f, 1e-4f);
+  // The elapsed time across midnight, as the bar statistics compute it.
+  EXPECT_NEAR(after - before + 86400.0f, 1.5f, 0.01f);
+  EXPECT_EQ(clock.dateText(), "02-29-2028");
+  EXPECT_EQ(clock.timeText(), "00:00:00");
+}
+
+class FixedTime : public host::TimeSource {
+ public:
+  explicit FixedTime(LocalTime t) : t_(t) {}
+  LocalTime localTime() override { return t_; }
+  double monotonicSeconds() override { return 0; }
+
+ private:
+  LocalTime t_;
+};
+
+TEST(Clock, TextsAndSecondsFromOneReading) {
+  const struct {
+    LocalTime time;
+    float seconds;
+    const char* date;
+    const char* clockText;
+  } cases[] = {
+      {{0.0, 2026, 1, 2, 0, 0, 0}, 0.0f, "01-02-2026", "00:00:00"},
+      {{3723.25, 1999, 12, 31, 1, 2, 3}, 3723.25f, "12-31-1999", "01:02:03"},
+      {{45296.0, 2026, 12, 23, 12, 34, 56}, 45296.0f, "12-23-2026", "12:34:56"},
+      // So close to midnight that single precision rounds it to a whole day: midnight.
+      {{86399.999, 2026, 12, 23, 23, 59, 59}, 0.0f, "12-23-2026", "23:59:59"},
+      {{86399.5, 2026, 12, 23, 23, 59, 59}, 86399.5f, "12-23-2026", "23:59:59"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.clockText);
+    FixedTime time(c.time);
+    Clock clock(time);
+    EXPECT_FLOAT_EQ(clock.clockSeconds(), c.seconds);
+    EXPECT_EQ(clock.dateText(), c.date);
+    EXPECT_EQ(clock.timeText(), c.clockText);
+  }
+}
+
+}  // namespace
+}  // namespace rhythmate

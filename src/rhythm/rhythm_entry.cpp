@@ -1,0 +1,129 @@
+#include "rhythm/rhythm_entry.h"
+
+#include <string>
+
+#include "engine/bar_score.h"
+#include "frame/context.h"
+#include "frame/screen.h"
+#include "pages/text_stream.h"
+#include "platform/line_input.h"
+#include "rhythm/interval_conversion.h"
+#include "rhythm/rhythm_analysis.h"
+#include "rhythm/rhythm_graphic.h"
+
+namespace rhythmate {
+
+namespace {
+
+constexpr int kEnter = 13;
+// Rows 18 to 23 hold the tempo and accent questions; a rhythm echo that ends below this
+// row is scrolled up out of their way.
+constexpr int kLastFreeRow = 17;
+
+void drawEntryPage(Context& ctx) {
+  TextAdapter& text = ctx.pc.text();
+  text.clear();
+  printAt(ctx, 1, 7, "═─ RHYTHMATE version ");
+  printCodes(ctx, kVersionText);
+  print(ctx, " ─═");
+  text.newLine();
+  printAt(ctx, 2, 7, makerLine());
+  printCodes(ctx, kReleaseDate);
+  text.newLine();
+  showInputTitle(ctx);
+  printAt(ctx, 4, 1, "Enter rhythm,specifying interval lengths");
+  text.newLine();
+  printAt(ctx, 5, 1, "in 16ths between the beats within a bar,");
+  text.newLine();
+  printAt(ctx, 6, 1, "separated by spaces, up to");
+  text.writeNumber(kMaxBeats);
+  print(ctx, "beats;");
+  text.newLine();
+  printAt(ctx, 7, 1, "(add minus sign for accent, e.g. -4 4 6)");
+  text.newLine();
+  printAt(ctx, 8, 1, "[default quadruple time sign.: 4 4 4 4]");
+  text.newLine();
+}
+
+void askRhythm(Context& ctx) {
+  RhythmModel& rhythm = ctx.rhythm;
+  rhythm.rhythmAccepted = false;
+  while (!rhythm.rhythmAccepted) {
+    printAt(ctx, 9, 1, "Enter rhythm:");
+    rhythm.rhythmText = readLine(ctx.pc);
+    rhythm.entryEndRow = ctx.pc.text().cursorRow();
+    showInputTitle(ctx);
+    analyseRhythm(ctx);
+    if (rhythm.rhythmAccepted) {
+      buildBarScore(ctx);
+    } else {
+      // Blank the answer rows 9 to 15 of the 40-column page and ask again.
+      at(ctx, 9, 1);
+      ctx.pc.text().writeBlanks(7 * 40);
+    }
+  }
+}
+
+// A long rhythm or shorthand echo moves up out of the rows of the next questions; row 25
+// does not scroll.
+void makeRoomBelowRhythm(Context& ctx) {
+  TextAdapter& text = ctx.pc.text();
+  text.locate(24, 1);
+  for (int i = 0; i < ctx.rhythm.entryEndRow - kLastFreeRow; ++i) text.newLine();
+}
+
+void askTempo(Context& ctx) {
+  printAt(ctx, 18, 1, "(The next settings may be changed later)");
+  ctx.pc.text().newLine();
+  printAt(ctx, 20, 1, "Tempo may be from slow, 32 to fast, 255;");
+  ctx.pc.text().newLine();
+  printAt(ctx, 21, 1, "Enter tempo (crotchets/min.) [120]: ");
+  ctx.rhythm.tempoAnswer = readLine(ctx.pc);
+  ctx.tempo.tempo = convertTempoAnswer(ctx.rhythm.tempoAnswer);
+}
+
+// Y, y, N, n or Enter; any other key beeps and the wait goes on.
+void askAccent(Context& ctx) {
+  printAt(ctx, 23, 1, "Accent on (first) beat(s)? [Y]/N: ");
+  Pc& pc = ctx.pc;
+  std::string answer;
+  while (true) {
+    std::string key = pc.inkey();
+    if (key.empty()) {
+      pc.idleWait();
+      continue;
+    }
+    if (key == "Y" || key == "y" || key == std::string(1, static_cast<char>(kEnter))) {
+      answer = "YES";
+      break;
+    }
+    if (key == "N" || key == "n") {
+      answer = "NO";
+      break;
+    }
+    pc.beep();
+  }
+  ctx.rhythm.accentOption = answer;
+  printAt(ctx, 23, 35, answer);
+  ctx.pc.text().newLine();
+}
+
+}  // namespace
+
+void showInputTitle(Context& ctx) {
+  applyPreset(ctx, 3);
+  printAt(ctx, 25, 1, "               Input page               ");
+  ctx.frame.message.shownKey = "Input";
+  applyPreset(ctx, 1);
+}
+
+void enterRhythm(Context& ctx) {
+  drawEntryPage(ctx);
+  askRhythm(ctx);
+  drawRhythmGraphic(ctx);
+  makeRoomBelowRhythm(ctx);
+  askTempo(ctx);
+  askAccent(ctx);
+}
+
+}  // namespace rhythmate

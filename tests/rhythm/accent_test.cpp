@@ -1,0 +1,72 @@
+#include "rhythm/accent.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/screen.h"
+#include "rhythm/rhythm_analysis.h"
+#include "support/program_fixture.h"
+
+namespace rhythmate {
+namespace {
+
+using testing::ProgramFixture;
+
+TEST(Accent, StatusFieldShowsTheSetting) {
+  ProgramFixture program;
+  Context& ctx = program.ctx;
+  ctx.rhythm.accentOption = "YES";
+  showAccentStatus(ctx);
+  EXPECT_EQ(program.textAt(0, 15, 16, 3), "─On");
+  EXPECT_EQ(program.presetAt(0, 15, 16), 1);
+  EXPECT_EQ(program.presetAt(0, 15, 17), 4);
+  EXPECT_EQ(program.presetAt(0, 15, 18), 4);
+  ctx.rhythm.accentOption = "NO";
+  showAccentStatus(ctx);
+  EXPECT_EQ(program.textAt(0, 15, 16, 3), "Off");
+  for (int column = 16; column <= 18; ++column) EXPECT_EQ(program.presetAt(0, 15, column), 2);
+  EXPECT_EQ(ctx.pc.text().foreground(), ctx.frame.presets[1].foreground);
+}
+
+TEST(Accent, ToggleFlipsTheOptionAndTheAccentTest) {
+  ProgramFixture program;
+  Context& ctx = program.ctx;
+  ctx.rhythm.rhythmText = "4 4 4 4";
+  analyseRhythm(ctx);
+  ctx.rhythm.accentOption = "YES";
+  ctx.engine.currentBeat = 3;
+  toggleAccent(ctx);
+  EXPECT_EQ(ctx.rhythm.accentOption, "NO");
+  EXPECT_FALSE(beatIsAccented(ctx, 1));
+  EXPECT_EQ(program.textAt(0, 15, 16, 3), "Off");
+  toggleAccent(ctx);
+  EXPECT_EQ(ctx.rhythm.accentOption, "YES");
+  EXPECT_TRUE(beatIsAccented(ctx, 1));
+  EXPECT_EQ(program.textAt(0, 15, 16, 3), "─On");
+}
+
+// The mini pendulum (rows 22 and 23, columns 14 to 21) is redrawn only when the beat shown
+// can carry an accent.
+TEST(Accent, ToggleRedrawsTheMiniPendulumOnlyForAnAccentableBeat) {
+  struct Case {
+    const char* line;
+    int shownBeat;
+    bool redrawn;
+  };
+  for (const Case& c :
+       {Case{"4 4 4 4", 3, false}, Case{"4 4 4 4", 1, true}, Case{"4 4 -4 4", 3, true}}) {
+    ProgramFixture program;
+    Context& ctx = program.ctx;
+    ctx.rhythm.rhythmText = c.line;
+    analyseRhythm(ctx);
+    ctx.engine.currentBeat = c.shownBeat;
+    // Mark the pendulum's cells so that any redraw shows.
+    for (int row = 22; row <= 23; ++row) printAt(ctx, row, 14, "????????");
+    toggleAccent(ctx);
+    bool untouched =
+        program.textAt(0, 22, 14, 8) == "????????" && program.textAt(0, 23, 14, 8) == "????????";
+    EXPECT_EQ(!untouched, c.redrawn) << c.line << " beat " << c.shownBeat;
+  }
+}
+
+}  // namespace
+}  // namespace rhythmate

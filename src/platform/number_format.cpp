@@ -4,7 +4,9 @@
 // the same value (a float item as a float, a double item as a double), and all rounding is
 // done on those decimal digits. So 2.675f, which the screen elsewhere shows as 2.675, prints
 // as 2.68 at two places, although its binary value lies a hair below 2.675. Halves round away
-// from zero: 2.5 -> 3, -2.5 -> -3, 0.125 -> 0.13 at two places.
+// from zero: 2.5 -> 3, -2.5 -> -3, 0.125 -> 0.13 at two places. The program's reals should
+// come as float items: widened to double first, 2.675f would read 2.67499995... and print
+// 2.67. A field has at most 24 digit positions.
 //
 // Picture rules:
 //   "#"        a digit position; the number is right-aligned and blank-filled.

@@ -19,8 +19,8 @@ void printCodes(Context& ctx, std::string_view codes) { ctx.pc.text().write(code
 
 void print(Context& ctx, std::string_view utf8) { ctx.pc.text().write(cp437(utf8)); }
 
-void printNumberPicture(Context& ctx, std::string_view pictureUtf8, double value) {
-  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), {PictureItem(value)}));
+void printNumberPicture(Context& ctx, std::string_view pictureUtf8, const PictureItem& value) {
+  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), {value}));
 }
 
 void setColours(Context& ctx, int foreground, int background) {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/number_format.h"
+
 namespace rhythmate {
 
 struct Context;
@@ -16,8 +18,9 @@ void printAt(Context& ctx, int row, int column, std::string_view utf8);
 void printCodes(Context& ctx, std::string_view codes);
 // Writes a UTF-8 literal at the cursor.
 void print(Context& ctx, std::string_view utf8);
-// Formats items with a picture (UTF-8 literal) at the cursor, no line end.
-void printNumberPicture(Context& ctx, std::string_view pictureUtf8, double value);
+// Formats one item with a picture (UTF-8 literal) at the cursor, no line end. A float
+// stays single precision, so it rounds as the program's reals do.
+void printNumberPicture(Context& ctx, std::string_view pictureUtf8, const PictureItem& value);
 
 // Colour presets: n = 1..6, negative for a blinking foreground.
 void applyPreset(Context& ctx, int n);

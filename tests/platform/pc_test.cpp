@@ -1,0 +1,141 @@
+#include "platform/pc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/simulated_host.h"
+
+namespace rhythmate {
+namespace {
+
+using host::KeyStroke;
+using host::SimulatedHost;
+
+class PcTest : public ::testing::Test {
+ protected:
+  SimulatedHost sim;
+  Pc pc{sim.host(), AdapterKind::Pages40};
+};
+
+TEST_F(PcTest, KeysReachTheKeyboardBufferAtACheckPoint) {
+  sim.scriptText(0.0, "a\r");
+  sim.scriptKey(0.0, KeyStroke{0, 59});  // F1
+  EXPECT_EQ(pc.inkey(), "");
+  pc.checkPoint();
+  EXPECT_EQ(pc.keyboard().waiting(), 3);
+  EXPECT_EQ(pc.inkey(), "a");
+  EXPECT_EQ(pc.inkey(), "\r");
+  EXPECT_EQ(pc.inkey(), std::string({'\0', static_cast<char>(59)}));
+  EXPECT_EQ(pc.inkey(), "");
+}
+
+TEST_F(PcTest, AFullKeyboardBufferDropsTheKeyWithABell) {
+  sim.scriptText(0.0, "abcdefghijklmnopq");  // 17 keys, 15 fit
+  pc.checkPoint();
+  EXPECT_EQ(pc.keyboard().waiting(), KeyboardBuffer::kMaxWaiting);
+  EXPECT_EQ(sim.bells(), 2);
+  std::string typed;
+  for (std::string key = pc.inkey(); !key.empty(); key = pc.inkey()) typed += key;
+  EXPECT_EQ(typed, "abcdefghijklmno");
+}
+
+TEST_F(PcTest, IdleWaitWaitsAboutAMillisecondOrUntilAKeyArrives) {
+  pc.idleWait();
+  EXPECT_NEAR(sim.now(), 0.001, 1e-12);
+  sim.scriptKey(0.0014, KeyStroke{'x', 45});
+  pc.idleWait();
+  EXPECT_NEAR(sim.now(), 0.0014, 1e-12);
+  EXPECT_EQ(pc.inkey(), "x");
+}
+
+TEST_F(PcTest, IdleWaitWakesWhenANoteBegins) {
+  pc.music().playMusic("MBT120C64C64");  // 1500 frames each
+  pc.idleWait();
+  EXPECT_EQ(pc.music().queuedNotes(), 1);
+  const std::uint64_t first = sim.onsets().at(0).frame;
+  while (pc.music().queuedNotes() > 0) pc.idleWait();
+  EXPECT_EQ(sim.framesRendered(), first + 1501);
+}
+
+TEST_F(PcTest, ADueLowQueueHandlerRunsAtTheNextCheckPoint) {
+  int ran = 0;
+  pc.music().armQueueLow(2, [&] { ++ran; });
+  pc.music().queueLowOn();
+  pc.music().playMusic("MBMST255O1C64C64C64");
+  sim.advance(0.02);  // the second note has begun: the count fell from 2 to 1
+  EXPECT_EQ(ran, 0);
+  pc.checkPoint();
+  EXPECT_EQ(ran, 1);
+  pc.checkPoint();
+  EXPECT_EQ(ran, 1);
+}
+
+TEST_F(PcTest, NoteStartsAndScreenFlushesGoToTheTrace) {
+  pc.checkPoint();  // the first screen
+  const std::size_t before = sim.traceLines().size();
+  pc.music().playMusic("MBT120C64C64");
+  sim.advance(0.05);
+  pc.checkPoint();
+  const std::vector<std::string> lines(sim.traceLines().begin() + before, sim.traceLines().end());
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"50000\tnote-start\t0\t0", "50000\tnote-start\t1\t1500"}));
+  pc.text().write("A");
+  pc.checkPoint();
+  EXPECT_EQ(sim.traceLines().back(), "50000\tscreen-flush\t0");
+}
+
+TEST_F(PcTest, TheShownPageGoesToTheDisplayOnlyWhenItChanged) {
+  pc.checkPoint();
+  const int first = sim.presents();
+  EXPECT_EQ(first, 1);
+  pc.checkPoint();
+  EXPECT_EQ(sim.presents(), first);
+  pc.text().locate(2, 3);
+  pc.text().write("Hi");
+  pc.checkPoint();
+  EXPECT_EQ(sim.presents(), first + 1);
+  EXPECT_EQ(sim.lastCell(2, 3) & 0xFF, 'H');
+  EXPECT_EQ(sim.lastCell(2, 4) & 0xFF, 'i');
+}
+
+TEST_F(PcTest, ALostSoundDeviceIsReplacedByTheSilentOneWithOneNotice) {
+  sim.failAudio();
+  pc.checkPoint();
+  ASSERT_EQ(sim.hostNotices().size(), 1u);
+  EXPECT_NE(sim.hostNotices()[0].find("simulated"), std::string::npos);
+  EXPECT_EQ(sim.host().audio->name(), "none");
+  EXPECT_FALSE(sim.host().audio->failed());
+  pc.checkPoint();
+  pc.checkPoint();
+  EXPECT_EQ(sim.hostNotices().size(), 1u);
+}
+
+TEST_F(PcTest, BeepRingsTheDisplayBell) {
+  pc.beep();
+  EXPECT_EQ(sim.bells(), 1);
+}
+
+class NoDevice : public host::AudioSink {
+ public:
+  bool open() override { return false; }
+  unsigned sampleRate() const override { return 0; }
+  void start(host::SampleSource&) override { ADD_FAILURE() << "started without a device"; }
+  void stop() override {}
+  bool failed() const override { return false; }
+  std::string name() const override { return "card"; }
+};
+
+TEST(PcSound, ASinkThatCannotOpenIsReplacedByTheSilentOne) {
+  SimulatedHost sim;
+  sim.host().audio = std::make_unique<NoDevice>();
+  Pc pc(sim.host(), AdapterKind::Pages40);
+  EXPECT_EQ(sim.host().audio->name(), "none");
+  EXPECT_EQ(pc.music().sampleRate(), 48000u);
+  ASSERT_EQ(sim.hostNotices().size(), 1u);
+  EXPECT_NE(sim.hostNotices()[0].find("card"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rhythmate

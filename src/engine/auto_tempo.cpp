@@ -15,6 +15,10 @@
 namespace rhythmate {
 namespace {
 
+// The tempo range of the set tempo and of the tempo sent to the note queue.
+constexpr int kLowestTempo = 32;
+constexpr int kHighestTempo = 255;
+
 // A shownCorrection of this value marks a correction that has just been cut at a limit.
 constexpr int kCutMark = 255;
 
@@ -175,11 +179,11 @@ void applyCorrection(Context& ctx) {
 void limitCorrection(Context& ctx) {
   AutoTempoState& autoTempo = ctx.autoTempo;
   const int tempo = ctx.tempo.tempo;
-  if (tempo + autoTempo.tempoCorrection > kMaxTempo) {
-    autoTempo.tempoCorrection = kMaxTempo - tempo;
+  if (tempo + autoTempo.tempoCorrection > kHighestTempo) {
+    autoTempo.tempoCorrection = kHighestTempo - tempo;
     autoTempo.shownCorrection = kCutMark;
-  } else if (tempo + autoTempo.tempoCorrection < kMinTempo) {
-    autoTempo.tempoCorrection = kMinTempo - tempo;
+  } else if (tempo + autoTempo.tempoCorrection < kLowestTempo) {
+    autoTempo.tempoCorrection = kLowestTempo - tempo;
     autoTempo.shownCorrection = kCutMark;
   }
 }

@@ -19,6 +19,10 @@
 namespace rhythmate {
 namespace {
 
+// The tempo range of the set tempo and of the tempo sent to the note queue.
+constexpr int kLowestTempo = 32;
+constexpr int kHighestTempo = 255;
+
 constexpr int kTempoLineIndex = 5;  // the tempo banner among the standard lines
 constexpr int kMetronomePage = 9;
 constexpr int kBlinkPage = 8;
@@ -101,12 +105,12 @@ void applyTempo(Context& ctx) {
   tempo.tempoClamped = false;
   if (tempo.tempo == 0) {
     tempo.tempo = 120;
-  } else if (tempo.tempo < kMinTempo) {
-    tempo.tempo = kMinTempo;
+  } else if (tempo.tempo < kLowestTempo) {
+    tempo.tempo = kLowestTempo;
     tempo.tempoClamped = true;
     stopAutoChangeAtLimit(ctx);
-  } else if (tempo.tempo > kMaxTempo) {
-    tempo.tempo = kMaxTempo;
+  } else if (tempo.tempo > kHighestTempo) {
+    tempo.tempo = kHighestTempo;
     tempo.tempoClamped = true;
     stopAutoChangeAtLimit(ctx);
   }

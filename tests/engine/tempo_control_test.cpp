@@ -1,0 +1,232 @@
+#include "engine/tempo_control.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/auto_tempo.h"
+#include "engine/run_states.h"
+#include "frame/helpers.h"
+#include "platform/cp437.h"
+#include "support/engine_session.h"
+
+namespace rhythmate::testing {
+namespace {
+
+constexpr int kMetronomePage = 9;
+
+struct TempoKeyCase {
+  const char* name;
+  bool onMetronome;
+  int tempo;
+  int scan;
+  int count;
+  int afterKey;  // what the key gives before applyTempo
+  int applied;   // after applyTempo
+  bool clamped;
+};
+
+class TempoKeys : public ::testing::TestWithParam<TempoKeyCase> {};
+
+TEST_P(TempoKeys, StepOrScaleTheTempoAndClampIt) {
+  const TempoKeyCase& c = GetParam();
+  EngineSession s;
+  s.accept("4 4 4 4", c.tempo);
+  ASSERT_EQ(s.ctx.tempo.tempo, c.tempo);
+  if (c.onMetronome) s.ctx.frame.page.currentPage = kMetronomePage;
+  s.ctx.frame.keys.keyScanCode = c.scan;
+  s.ctx.frame.keys.keyRepeatCount = c.count;
+  tempoKeyAction(s.ctx);
+  EXPECT_EQ(s.ctx.tempo.tempo, c.afterKey);
+  applyTempo(s.ctx);
+  EXPECT_EQ(s.ctx.tempo.tempo, c.applied);
+  EXPECT_EQ(s.ctx.tempo.tempoClamped, c.clamped);
+  EXPECT_EQ(s.ctx.tempo.tempoText, std::to_string(c.applied));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TempoKeys,
+    ::testing::Values(
+        TempoKeyCase{"HomeDoubles", false, 120, scan::Home, 1, 240, 240, false},
+        TempoKeyCase{"PgUpTimesOneAndAHalf", false, 120, scan::PgUp, 1, 180, 180, false},
+        TempoKeyCase{"EndHalves", false, 120, scan::End, 1, 60, 60, false},
+        TempoKeyCase{"PgDnDividesByOneAndAHalf", false, 120, scan::PgDn, 1, 80, 80, false},
+        TempoKeyCase{"PgUpRoundsTheHalfUp", false, 121, scan::PgUp, 1, 182, 182, false},
+        TempoKeyCase{"EndRoundsTheHalfUp", false, 121, scan::End, 1, 61, 61, false},
+        TempoKeyCase{"UpAddsTen", false, 120, scan::Up, 1, 130, 130, false},
+        TempoKeyCase{"DownTakesTen", false, 120, scan::Down, 1, 110, 110, false},
+        TempoKeyCase{"RightCountsItsRepeats", false, 120, scan::Right, 5, 125, 125, false},
+        TempoKeyCase{"LeftCountsItsRepeats", false, 120, scan::Left, 3, 117, 117, false},
+        TempoKeyCase{"KeypadFiveResets", false, 200, scan::Keypad5, 4, 120, 120, false},
+        TempoKeyCase{"HomeIgnoresTheCount", false, 100, scan::Home, 3, 200, 200, false},
+        TempoKeyCase{"HomePastTheTop", false, 200, scan::Home, 1, 400, 255, true},
+        TempoKeyCase{"UpThreeTimesPastTheTop", false, 250, scan::Up, 3, 256, 255, true},
+        TempoKeyCase{"LeftBelowTheBottom", false, 32, scan::Left, 1, 31, 32, true},
+        TempoKeyCase{"EndBelowTheBottom", false, 32, scan::End, 1, 16, 32, true},
+        TempoKeyCase{"AHeldKeyClampsWithoutOverflow", false, 120, scan::Down, 32765, 31, 32, true},
+        TempoKeyCase{"MetronomeHomeHalves", true, 120, scan::Home, 1, 60, 60, false},
+        TempoKeyCase{"MetronomeEndDoubles", true, 120, scan::End, 1, 240, 240, false},
+        TempoKeyCase{"MetronomePgUpFourthRootOfHalf", true, 120, scan::PgUp, 1, 101, 101, false},
+        TempoKeyCase{"MetronomePgDnFourthRootOfTwo", true, 120, scan::PgDn, 1, 143, 143, false},
+        TempoKeyCase{"MetronomeUpLowers", true, 120, scan::Up, 1, 110, 110, false},
+        TempoKeyCase{"MetronomeDownRaises", true, 120, scan::Down, 2, 140, 140, false},
+        TempoKeyCase{"MetronomeLeftStillLowers", true, 120, scan::Left, 1, 119, 119, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TempoControl, ATempoOfZeroBecomesModeratoWithoutTheClampFlag) {
+  EngineSession s;
+  s.accept("4 4 4 4", 0);
+  EXPECT_EQ(s.ctx.tempo.tempo, 120);
+  EXPECT_FALSE(s.ctx.tempo.tempoClamped);
+  EXPECT_EQ(s.ctx.tempo.tempoText, "120");
+}
+
+TEST(TempoControl, TheTempoTextCarriesTheCorrection) {
+  EngineSession s;
+  s.accept("4 4 4 4", 120);
+  s.ctx.autoTempo.tempoCorrection = -7;
+  makeTempoText(s.ctx);
+  EXPECT_EQ(s.ctx.tempo.tempoText, "113");
+}
+
+struct NameCase {
+  int tempo;
+  int index;
+  const char* name;
+};
+
+class TempoNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(TempoNames, ChangeJustAboveTheirUpperLimit) {
+  EngineSession s;
+  s.accept("4 4 4 4", GetParam().tempo);
+  EXPECT_EQ(s.ctx.tempo.tempoNameIndex, GetParam().index);
+  EXPECT_EQ(s.ctx.tempo.tempoNames[GetParam().index], GetParam().name);
+  EXPECT_NE(utf8OfCp437(s.ctx.tempo.tempoLine).find(std::string("  ") + GetParam().name + "  "),
+            std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, TempoNames,
+    ::testing::Values(NameCase{32, 1, "Larghissimo"}, NameCase{40, 1, "Larghissimo"},
+                      NameCase{41, 2, "Largo"}, NameCase{65, 5, "Lento"}, NameCase{66, 6, "Adagio"},
+                      NameCase{120, 10, "Moderato"}, NameCase{121, 11, "Allegretto"},
+                      NameCase{210, 15, "Presto"}, NameCase{211, 16, "Prestissimo"},
+                      NameCase{255, 16, "Prestissimo"}));
+
+TEST(TempoControl, TheTempoLineCentresTheNameOnItsBannerPattern) {
+  EngineSession s;
+  s.accept("4 4 4 4", 65);
+  EXPECT_EQ(utf8OfCp437(s.ctx.tempo.tempoLine), "#≡♫≡≡♫≡≡♫≡≡♫≡≡♫  Lento  ≡≡♫≡≡♫≡≡♫≡≡♫≡≡♫≡");
+  EXPECT_EQ(s.ctx.frame.standardLines[5], s.ctx.tempo.tempoLine);
+
+  s.ctx.tempo.tempo = 121;
+  applyTempo(s.ctx);
+  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[5]), "#≡♫≡≡♫≡≡♫≡≡♫≡  Allegretto  ≡≡♫≡≡♫≡≡♫≡≡♫≡");
+
+  s.ctx.tempo.tempo = 240;
+  applyTempo(s.ctx);
+  startAccelerando(s.ctx);
+  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[5]), "#≡♫≡≡  Prestissimo e Accellerando  ♫≡≡♫≡");
+  EXPECT_EQ(s.ctx.tempo.tempoLine.size(), 40u);
+
+  s.ctx.tempo.tempo = 110;
+  applyTempo(s.ctx);
+  stopAutoChange(s.ctx);
+  startRallentando(s.ctx);
+  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[5]), "#≡♫≡≡♫≡  Moderato e Rallentando  ≡≡♫≡≡♫≡");
+  EXPECT_EQ(s.ctx.tempo.tempoLine, s.ctx.frame.standardLines[5]);
+}
+
+TEST(TempoControl, TheTempoLineIsRebuiltOnlyWhenTheNameOrTheDirectionChanges) {
+  EngineSession s;
+  s.accept("4 4 4 4", 110);
+  // A mark that only a rebuild removes.
+  const std::string marked = "marked";
+  s.ctx.frame.standardLines[5] = marked;
+  s.ctx.tempo.tempoLine = marked;
+
+  s.ctx.tempo.tempo = 115;  // still Moderato
+  applyTempo(s.ctx);
+  EXPECT_EQ(s.ctx.frame.standardLines[5], marked);
+
+  s.ctx.tempo.tempo = 121;  // Allegretto
+  applyTempo(s.ctx);
+  EXPECT_NE(s.ctx.frame.standardLines[5], marked);
+
+  s.ctx.frame.standardLines[5] = marked;
+  s.ctx.tempo.tempo = 125;
+  applyTempo(s.ctx);
+  EXPECT_EQ(s.ctx.frame.standardLines[5], marked);
+  startAccelerando(s.ctx);  // the direction changed
+  EXPECT_NE(s.ctx.frame.standardLines[5], marked);
+}
+
+TEST(TempoControl, TheShownTempoLineFollowsANewName) {
+  EngineSession s;
+  s.accept("4 4 4 4", 120);
+  MessageLine& message = s.ctx.frame.message;
+  // The rotation is showing the tempo line of Moderato.
+  message.standardIndex = 5;
+  message.shownKey = "StandardTempo" + strOf(10) + strOf(0);
+  message.shownSeconds = 6;
+
+  s.ctx.tempo.tempo = 119;  // same name: the line shown is still right
+  applyTempo(s.ctx);
+  EXPECT_EQ(message.shownKey, "StandardTempo 10 0");
+
+  s.ctx.tempo.tempo = 121;
+  applyTempo(s.ctx);
+  EXPECT_EQ(message.shownKey, "StandardTempo 11 0");
+  EXPECT_EQ(s.textAt(0, 25, 1, 40), "#≡♫≡≡♫≡≡♫≡≡♫≡  Allegretto  ≡≡♫≡≡♫≡≡♫≡≡♫≡");
+  EXPECT_EQ(s.presetAt(0, 25, 1), 5);
+
+  startRallentando(s.ctx);
+  EXPECT_EQ(message.shownKey, "StandardTempo 11-1");
+}
+
+TEST(TempoControl, TheMainPageShowsTheTempoInItsColours) {
+  EngineSession s;
+  s.accept("4 4 4 4", 120);
+  EXPECT_EQ(s.textAt(0, 21, 16, 3), "120");
+
+  s.ctx.tempo.tempo = 300;
+  applyTempo(s.ctx);
+  EXPECT_EQ(s.textAt(0, 21, 16, 3), "255");
+  EXPECT_EQ(s.presetAt(0, 21, 16), 2);  // clamped
+
+  s.ctx.tempo.tempo = 90;
+  applyTempo(s.ctx);
+  EXPECT_EQ(s.textAt(0, 21, 16, 3), " 90");
+  EXPECT_EQ(s.presetAt(0, 21, 17), 1);
+
+  startAccelerando(s.ctx);
+  s.command(' ');  // while running the tempo of the statistics box follows too
+  s.ctx.tempo.tempo = 95;
+  applyTempo(s.ctx);
+  EXPECT_EQ(s.textAt(0, 21, 16, 3), " 95");
+  EXPECT_EQ(s.textAt(0, 18, 33, 3), " 95");
+  EXPECT_EQ(s.presetAt(0, 18, 34), 5);  // an automatic change is running
+}
+
+TEST(TempoControl, KeysThroughTheKeyboardStepTheTempoByTheirRepeatCount) {
+  EngineSession s;
+  s.accept("4 4 4 4", 120);
+  // Five Right keys in the buffer at once reach the dispatcher as one key with count 5.
+  for (int i = 0; i < 5; ++i) s.pressExtended(scan::Right);
+  s.runFor(0.05);
+  EXPECT_EQ(s.ctx.tempo.tempo, 125);
+  s.tapExtended(scan::Home);
+  EXPECT_EQ(s.ctx.tempo.tempo, 250);
+  s.tapExtended(scan::Home);
+  EXPECT_EQ(s.ctx.tempo.tempo, 255);
+  EXPECT_TRUE(s.ctx.tempo.tempoClamped);
+  // The keypad 8 with Num Lock on is the Up key by its scan code.
+  s.tapExtended(scan::End);
+  s.pressKeypad('8', scan::Up);
+  s.runFor(0.05);
+  EXPECT_EQ(s.ctx.tempo.tempo, 138);
+}
+
+}  // namespace
+}  // namespace rhythmate::testing

@@ -1,0 +1,71 @@
+#include "support/engine_session.h"
+
+#include <string>
+
+#include "engine/bar_score.h"
+#include "engine/run_states.h"
+#include "frame/command_keys.h"
+#include "frame/main_loop.h"
+#include "pages/main_page.h"
+#include "rhythm/rhythm_analysis.h"
+
+namespace rhythmate::testing {
+
+void EngineSession::accept(std::string_view rhythm, int tempo, bool accents) {
+  // As the rhythm entry command leaves things: nothing sounds and the run is paused.
+  ctx.pc.music().queueLowOff();
+  ctx.pc.music().stopSound();
+  ctx.engine.runState = Pause;
+  ctx.load.statsThreshold = 256;
+  ctx.rhythm.rhythmText = std::string(rhythm);
+  ctx.rhythm.accentOption = accents ? "YES" : "NO";
+  analyseRhythm(ctx);
+  buildBarScore(ctx);
+  drawMainPage(ctx);
+  ctx.tempo.tempo = tempo;
+  prepareRun(ctx);
+}
+
+void EngineSession::command(char character, int repeatCount) {
+  KeyState& keys = ctx.frame.keys;
+  const host::KeyStroke stroke = host::SimulatedHost::keyFor(character);
+  keys.pendingKey = std::string(1, character);
+  keys.keyCharacter = stroke.character;
+  keys.keyScanCode = stroke.scan;
+  keys.keyRepeatCount = repeatCount;
+  dispatchKey(ctx);
+}
+
+void EngineSession::commandExtended(int scanCode, int repeatCount) {
+  KeyState& keys = ctx.frame.keys;
+  keys.pendingKey = std::string(1, '\0') + static_cast<char>(scanCode);
+  keys.keyCharacter = 0;
+  keys.keyScanCode = scanCode;
+  keys.keyRepeatCount = repeatCount;
+  dispatchKey(ctx);
+}
+
+bool EngineSession::runUntilTrue(const std::function<bool()>& done, double limitSeconds) {
+  const double limit = sim.now() + limitSeconds;
+  while (!done() && sim.now() < limit && !ctx.frame.programEnded) mainLoopPass(ctx);
+  return done();
+}
+
+void EngineSession::runWatchingBars(double seconds, const std::function<void()>& atBarChange) {
+  const double limit = sim.now() + seconds;
+  while (sim.now() < limit && !ctx.frame.programEnded) {
+    const float before = ctx.engine.barNumber;
+    mainLoopPass(ctx);
+    if (ctx.engine.barNumber != before) atBarChange();
+  }
+}
+
+std::vector<double> EngineSession::onsetTimes() const {
+  std::vector<double> times;
+  for (const NoteOnset& onset : sim.onsets()) {
+    times.push_back(static_cast<double>(onset.frame) / sim.sampleRate());
+  }
+  return times;
+}
+
+}  // namespace rhythmate::testing

@@ -23,8 +23,11 @@ class Pc {
   Pc& operator=(const Pc&) = delete;
 
   TextAdapter& text() { return text_; }
+  const TextAdapter& text() const { return text_; }
   KeyboardBuffer& keyboard() { return keyboard_; }
+  const KeyboardBuffer& keyboard() const { return keyboard_; }
   MusicQueue& music() { return music_; }
+  const MusicQueue& music() const { return music_; }
   Clock& clock() { return clock_; }
   host::Host& host() { return host_; }
 

@@ -4,6 +4,7 @@
 #include <curses.h>
 
 #include <ctime>
+#include <algorithm>
 #include <cwchar>
 
 #include "platform/cp437.h"
@@ -158,11 +159,19 @@ void TerminalDisplay::drawNotice(const ScreenPlacement& place) {
     clrtoeol();
   }
   noticeOutsideRow_ = place.noticeRowFree ? row : -1;
-  for (int column = 0; column < columns_ && place.left + column < COLS; ++column) {
+  // Over row 25 the notice keeps to the screen's width; below the screen it may use the
+  // terminal's whole row when it is longer.
+  int width = columns_;
+  int left = place.left;
+  if (place.noticeRowFree && static_cast<int>(notice_.size()) > width) {
+    width = std::min(static_cast<int>(notice_.size()), COLS);
+    left = std::max(0, std::min(left, COLS - width));
+  }
+  for (int column = 0; column < width && left + column < COLS; ++column) {
     const auto code = static_cast<std::size_t>(column) < notice_.size()
                           ? static_cast<std::uint8_t>(notice_[static_cast<std::size_t>(column)])
                           : static_cast<std::uint8_t>(' ');
-    drawCell(row, place.left + column, static_cast<std::uint16_t>(code | kNoticeAttribute << 8));
+    drawCell(row, left + column, static_cast<std::uint16_t>(code | kNoticeAttribute << 8));
   }
 }
 

@@ -80,8 +80,11 @@ TerminalSession::TerminalSession() {
   saveTerminalSettings(STDOUT_FILENO);
   installTerminalRestoreHandlers();
 
-  // The size comes from the terminal itself, never from LINES or COLUMNS.
-  use_env(FALSE);
+  // The size comes from the terminal itself. LINES or COLUMNS in the environment would fix
+  // it for good (a resize would go unseen), so they are dropped first.
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+  use_env(TRUE);
   use_tioctl(TRUE);
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The terminal is given back on every way out: termination signals end the program with
+# 128 + the signal, crash signals kill it as before; either way the alternate screen is left,
+# the cursor shown, the keypad back in local mode and the terminal settings sane.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+require_binary
+
+# The shell's own settings, to compare with after the program.
+expect_sane_settings() {
+  local settings
+  settings="$(terminal_settings)"
+  for flag in icanon echo isig icrnl opost onlcr; do
+    check "$1: '$flag' set again" grep -qw -- "$flag" <<<"$settings"
+  done
+}
+
+while read -r signal status; do
+  echo "SIG$signal"
+  start_rhythmate -- --audio=none
+  if ! wait_for_text "Select video type" 10; then
+    fail "SIG$signal: the video-type question did not appear"
+    continue
+  fi
+  check_equal "SIG$signal: on the alternate screen while running" 1 "$(pane_flag alternate_on)"
+  kill -s "$signal" "$(program_pid)"
+  check "SIG$signal: the program ends" wait_for_end 10
+  check_equal "SIG$signal: exit status" "$status" "$(exit_status)"
+  check_equal "SIG$signal: alternate screen left" 0 "$(pane_flag alternate_on)"
+  check_equal "SIG$signal: cursor shown" 1 "$(pane_flag cursor_flag)"
+  check_equal "SIG$signal: keypad in local mode" 0 "$(pane_flag keypad_flag)"
+  check "SIG$signal: the shell's screen is back" grep -qF "shell before the program" <<<"$(screen_text)"
+  check "SIG$signal: the program's screen is gone" bash -c '! grep -qF "Select video type" <<<"$1"' _ "$(screen_text)"
+  expect_sane_settings "SIG$signal"
+done <<'CASES'
+TERM 143
+HUP 129
+INT 130
+SEGV 139
+ABRT 134
+CASES
+
+finish

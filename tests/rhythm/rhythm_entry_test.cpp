@@ -32,9 +32,11 @@ class Typist {
     }
     return *this;
   }
-  Typist& extendedKey(int scan) {
+  Typist& extendedKey(int scan) { return key(0, scan); }
+  Typist& key(int character, int scan) {
     at_ += kKeyGap;
-    program_.sim.scriptKey(at_, host::KeyStroke{0, static_cast<std::uint8_t>(scan)});
+    program_.sim.scriptKey(at_, host::KeyStroke{static_cast<std::uint8_t>(character),
+                                                static_cast<std::uint8_t>(scan)});
     return *this;
   }
   // Runs the check when everything typed so far has been taken in.
@@ -67,9 +69,6 @@ TEST_P(EntryDialog, EnterAtEveryQuestionGivesTheDefaults) {
   EXPECT_EQ(ctx.rhythm.beatCount, 4);
   EXPECT_EQ(ctx.rhythm.beatRestText[1], "P8.");
   EXPECT_EQ(ctx.rhythm.accentOption, "YES");
-  EXPECT_EQ(ctx.tempo.tempo, 0);  // no number: the tempo control makes it 120
-  applyTempo(ctx);
-  EXPECT_EQ(ctx.tempo.tempo, 120);
   EXPECT_EQ(program.sim.bells(), bells);
 
   EXPECT_EQ(program.textAt(0, 1, 7, 28),
@@ -92,6 +91,10 @@ TEST_P(EntryDialog, EnterAtEveryQuestionGivesTheDefaults) {
   EXPECT_EQ(program.textAt(0, 25, 40, 1), "▌");
   EXPECT_EQ(program.textAt(0, 25, 11, 9), "█████████");
   EXPECT_EQ(ctx.pc.text().activePage(), 0);
+
+  EXPECT_EQ(ctx.tempo.tempo, 0);  // no number: the tempo control makes it 120
+  applyTempo(ctx);
+  EXPECT_EQ(ctx.tempo.tempo, 120);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, EntryDialog,
@@ -208,6 +211,18 @@ TEST(EntryDialog, ThousandCharacterLineIsTakenAndContained) {
   EXPECT_EQ(ctx.rhythm.entryEndRow, 24);
   EXPECT_EQ(program.textAt(0, 18, 1, 40), "(The next settings may be changed later)");
   EXPECT_EQ(program.textAt(0, 23, 1, 37), "Accent on (first) beat(s)? [Y]/N: YES");
+}
+
+TEST(EntryDialog, ControlKeysNeverReachTheRhythm) {
+  ProgramFixture program;
+  int bells = program.sim.bells();
+  Typist(program).type("4").key(1, 30).key(9, 15).key(27, 1).type(" -4").extendedKey(75).type(
+      "\r\r\r");
+  enterRhythm(program.ctx);
+  EXPECT_EQ(program.ctx.rhythm.rhythmText, "4 -4");
+  EXPECT_EQ(program.textAt(0, 9, 1, 18), "Enter rhythm:4 -4 ");
+  EXPECT_EQ(program.sim.bells(), bells + 4);
+  EXPECT_EQ(program.ctx.rhythm.beatCount, 2);
 }
 
 TEST(EntryDialog, AccentQuestionTakesOnlyItsAnswers) {

@@ -1,0 +1,81 @@
+// The Main page: its fixed text (painted after every rhythm entry), the run-state panel of
+// the status column and the time signature at the head of the statistics box. The other
+// live fields of the page belong to the parts that own their values.
+#include "pages/main_page.h"
+
+#include <string>
+
+#include "engine/auto_tempo.h"
+#include "engine/bar_score.h"
+#include "frame/context.h"
+#include "frame/frame_state.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "frame/startup.h"
+#include "pages/text_stream.h"
+#include "pages/time_signature.h"
+#include "supervision/bar_statistics.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kMainVideoPage = 0;
+constexpr int kNormal = 1;
+
+// The run-state name sits in the status column, columns 14 to 21, above its caption.
+constexpr int kPanelColumn = 14;
+constexpr int kPanelWidth = 8;
+constexpr int kLastNameColumn = 20;
+
+}  // namespace
+
+void drawMainPage(Context& ctx) {
+  ctx.texts.rewind(TextMark::MainText);
+  paintPageText(ctx, kMainVideoPage);
+  returnToMainPage(ctx);
+  printAt(ctx, 1, 28, kVersionText);
+  printAt(ctx, 2, 27, kReleaseDate);
+  drawStatePanel(ctx, /*shortForm=*/true);
+  showSoundSetting(ctx);
+  showDigitMode(ctx);
+  at(ctx, 15, 33);
+  showTimeSignature(ctx);
+  showBeatsLine(ctx);
+  showUnitNote(ctx);
+  at(ctx, 1, 1);
+}
+
+void drawStatePanel(Context& ctx, bool shortForm) {
+  const RunStateRow& row = ctx.engine.runStateTable[ctx.engine.runState];
+  if (!shortForm) {
+    applyPreset(ctx, row.hintStyle);
+    at(ctx, 11, 1);
+    printCodes(ctx, row.hint1);
+    at(ctx, 12, 1);
+    printCodes(ctx, row.hint2);
+  }
+  ctx.engine.panelRedrawDue = false;
+
+  // The name centred over the eight columns, led by "─", the rest blanked.
+  const int nameLength = static_cast<int>(row.name.size());
+  const int lead = nameLength < kPanelWidth ? (kPanelWidth - nameLength) / 2 : 0;
+  applyPreset(ctx, kNormal);
+  at(ctx, 11, kPanelColumn);
+  for (int i = 0; i < lead; ++i) print(ctx, "─");
+  applyPreset(ctx, row.nameStyle);
+  printCodes(ctx, row.name);
+  applyPreset(ctx, kNormal);
+  const int blanks = kLastNameColumn - (kPanelColumn + lead + nameLength) + 1;
+  if (blanks > 0) printCodes(ctx, std::string(blanks, ' '));
+  drawStateLine2(ctx);
+}
+
+void drawStateLine2(Context& ctx) {
+  const RunStateRow& row = ctx.engine.runStateTable[ctx.engine.runState];
+  at(ctx, 12, kPanelColumn);
+  applyPreset(ctx, row.captionStyle);
+  printCodes(ctx, row.caption);
+  applyPreset(ctx, kNormal);
+}
+
+}  // namespace rhythmate

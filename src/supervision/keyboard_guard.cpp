@@ -1,0 +1,148 @@
+// The keyboard guard. Once per main-loop pass it drains the keyboard buffer, folding a run
+// of identical keystrokes (same character and same scan code) into one key with a repeat
+// count, so a held key becomes one command with a multiplier instead of a flood. It also
+// warns before the buffer overflows, marks a held key at the top right of the Main page and
+// asks the user to let go of a key held for 15 seconds.
+//
+// The keyboard is our emulated PC's buffer, a ring of 16 entries of which at most 15 wait.
+// The guard needs three facts of it: how many keystrokes wait (KeyboardBuffer::waiting(),
+// the head-to-tail distance of the ring) and the character and scan code of the keystroke
+// just read (KeyboardBuffer::lastTaken(), the entry behind the head). A key is read with
+// Pc::inkey(), which takes one entry off the ring.
+#include "supervision/keyboard_guard.h"
+
+#include <string>
+
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/message_line.h"
+#include "frame/screen.h"
+#include "platform/cp437.h"
+
+namespace rhythmate {
+namespace {
+
+// "Free" is no key text, so it marks an empty lookahead; "" means the last read found none.
+const std::string kFree = "Free";
+
+// More waiting keystrokes than this and the ring is about to overflow.
+constexpr int kNearlyFull = 12;
+constexpr int kMaxRepeatCount = 32765;
+// A held key repeats faster than this; a longer pause ends the held-key episode.
+constexpr float kRepeatGap = 0.11f;
+constexpr float kHoldTooLong = 15.0f;
+// A display time beyond a day keeps a message until it is cleared.
+constexpr float kUntilCleared = 86401;
+constexpr float kSecondsPerDay = 86400;
+
+bool holdsKey(const std::string& lookahead) {
+  return !lookahead.empty() && lookahead != kFree;
+}
+
+// Seconds since an earlier clock reading, across midnight.
+float secondsSince(Context& ctx, float then) {
+  float now = ctx.pc.clock().clockSeconds();
+  float elapsed = now - then;
+  if (now < then) elapsed += kSecondsPerDay;
+  return elapsed;
+}
+
+void readRawKey(Context& ctx) {
+  const host::KeyStroke taken = ctx.pc.keyboard().lastTaken();
+  ctx.guard.rawAscii = taken.character;
+  ctx.guard.rawScan = taken.scan;
+}
+
+}  // namespace
+
+void guardKeyboard(Context& ctx) {
+  KeyGuard& guard = ctx.guard;
+  if (guard.lookahead.empty()) guard.lookahead = kFree;
+  guard.collecting = true;
+  // While the run waits for its next beat with an empty queue, a key already counted twice
+  // is enough: the beat is queued first and the rest is drained on the next pass.
+  while ((guard.collectedCount < 2 || queueBusyOrIdle(ctx)) &&
+         (guard.lookahead == kFree || (guard.collectedKey.empty() && holdsKey(guard.lookahead)))) {
+    if (guard.lookahead == kFree) {
+      guard.lookahead = ctx.pc.inkey();
+      if (guard.lookahead.empty()) continue;
+      readRawKey(ctx);
+    }
+    if (guard.collectedKey.empty()) {
+      guard.collectedCount = 0;
+      guard.collectedKey = guard.lookahead;
+      guard.collectedAscii = guard.rawAscii;
+      guard.collectedScan = guard.rawScan;
+    }
+    if (guard.lookahead == guard.collectedKey && guard.collectedScan == guard.rawScan &&
+        guard.collecting) {
+      guard.collectedCount = minOf(guard.collectedCount + 1, kMaxRepeatCount);
+      guard.lookahead = kFree;
+    } else {
+      // A different key ends the run of this pass and waits for a later one.
+      guard.collecting = false;
+    }
+    checkOverflow(ctx);
+  }
+  trackHeldKey(ctx);
+  nagRelease(ctx);
+}
+
+void handOverKey(Context& ctx) {
+  KeyGuard& guard = ctx.guard;
+  KeyState& keys = ctx.frame.keys;
+  if (!keys.pendingKey.empty()) return;  // the collected key waits for the next pass
+  keys.pendingKey = guard.collectedKey;
+  keys.keyRepeatCount = guard.collectedCount;
+  keys.keyCharacter = guard.collectedAscii;
+  keys.keyScanCode = guard.collectedScan;
+  guard.collectedKey.clear();
+  guard.collectedCount = 0;
+}
+
+void checkOverflow(Context& ctx) {
+  KeyGuard& guard = ctx.guard;
+  MessageLine& message = ctx.frame.message;
+  guard.waitingKeys = ctx.pc.keyboard().waiting();
+  if (guard.waitingKeys > kNearlyFull) {
+    requestMessage(ctx, "ErrorTilt", cp437("T I L T keyboard buffer overflow T I L T"),
+                   kUntilCleared, 6, -2);
+    showMessage(ctx);
+  } else if (message.shownKey == "ErrorTilt") {
+    message.shownSeconds = 0;  // expires at once
+  }
+}
+
+void trackHeldKey(Context& ctx) {
+  KeyGuard& guard = ctx.guard;
+  MessageLine& message = ctx.frame.message;
+  at(ctx, 1, 40);
+  if (guard.collectedCount == 0 && guard.heldEpisode != 0 && ctx.frame.keys.pendingKey.empty() &&
+      secondsSince(ctx, guard.lastRepeatAt) > kRepeatGap) {
+    guard.heldEpisode = 0;
+    printAt(ctx, 1, 40, " ");
+    if (message.shownKey == "ErrorReleaseKey") message.shownSeconds = 0;
+  }
+  if (guard.collectedCount != 0) {
+    const float now = ctx.pc.clock().clockSeconds();
+    guard.lastRepeatAt = now;
+    if (guard.heldEpisode == 0) {
+      guard.heldEpisode = guard.collectedCount;
+      guard.heldSince = now;
+      guard.heldWhileIdle = isIdle(ctx);
+      guard.heldWithLiveStats = liveStatsOnMainPage(ctx);
+      if (guard.heldWhileIdle || guard.heldWithLiveStats) printAt(ctx, 1, 40, "■");
+    }
+  }
+}
+
+void nagRelease(Context& ctx) {
+  const KeyGuard& guard = ctx.guard;
+  if (guard.heldEpisode == 0 || ctx.frame.message.messageKey == "ErrorTilt") return;
+  if (secondsSince(ctx, guard.heldSince) < kHoldTooLong) return;
+  requestMessage(ctx, "ErrorReleaseKey", cp437(" Yeah, yeah, ENOUGH!  Release that key! "),
+                 kUntilCleared, 6, -2);
+  showMessage(ctx);
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,299 @@
+// Load supervision. The slack of the main loop is counted as idle passes between two
+// hand-overs to the note queue; a check with fewer than three is slow. When the load
+// margin stays below -3, work is shed in this order: the statistics display, a page that
+// redraws at every beat, and finally the tempo itself.
+//
+// Our idle pass sleeps until the next note begins or a key arrives, for at most about a
+// millisecond. The count therefore measures spare time in slices of about a millisecond
+// (a beat at the fastest tempo still leaves dozens), and it falls below three exactly when
+// the passes themselves take most of the hand-over interval: the balance point keeps its
+// meaning, only the unit of slack is bounded instead of being "as fast as the processor".
+#include "supervision/load_supervision.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/auto_tempo.h"
+#include "engine/run_states.h"
+#include "engine/tempo_control.h"
+#include "frame/command_keys.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/message_line.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "platform/cp437.h"
+#include "platform/number_format.h"
+#include "platform/string_space.h"
+#include "supervision/bar_statistics.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kNormal = 1;
+constexpr int kAlert = 2;
+constexpr int kHighlight = 4;
+constexpr int kLabel = 6;
+
+constexpr int kRhythmPage = 2;
+constexpr int kBlinkPage = 8;
+constexpr int kMetronomePage = 9;
+
+// Three idle passes between two hand-overs is the balance point.
+constexpr float kBalancePasses = 3;
+// Below this many free bytes of string space a collection is forced on an idle pass.
+constexpr int kLowStringSpace = 300;
+// statsThreshold: 256 is no limit, 32 switches statistics off at every tempo.
+constexpr int kNoThreshold = 256;
+constexpr int kLowestTempo = 32;
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool isCostlyPage(int page) {
+  return page == kRhythmPage || page == kBlinkPage || page == kMetronomePage;
+}
+
+void printPicture(Context& ctx, std::string_view pictureUtf8,
+                  std::initializer_list<PictureItem> items) {
+  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), items));
+}
+
+std::string paddedTo40(std::string text) {
+  text.resize(40, ' ');
+  return text;
+}
+
+}  // namespace
+
+void idleWork(Context& ctx) {
+  if (freeStringSpace() < kLowStringSpace) {
+    warnCollection(ctx);
+    freeStringSpaceAfterCollection();
+    // The time the collection took counts against the next load check.
+    ctx.load.idlePasses -= 1.0f + static_cast<float>(ctx.rhythm.beatCount) / 10.0f;
+  }
+  showElapsed(ctx);
+}
+
+void warnCollection(Context& ctx) {
+  if (ctx.rhythm.beatCount > 64 && ctx.load.statsSuppression != 0 && ctx.load.loadMargin >= 0) {
+    requestMessage(ctx, "ErrorGC", cp437("   Garbage Collection may cause delay.  "), 4, 6, kAlert);
+    showMessage(ctx);
+  }
+}
+
+void checkLoad(Context& ctx) {
+  LoadState& load = ctx.load;
+  const EngineState& engine = ctx.engine;
+  // Roughly the beats of the run so far: the first checks of a run are never slow.
+  const float beatsSoFar = (engine.barsQueued - 1) * static_cast<float>(ctx.rhythm.beatCount) +
+                           static_cast<float>(engine.nextBeat);
+  const bool slow =
+      beatsSoFar > 3 && (load.idlePasses < kBalancePasses || ctx.pc.music().queuedNotes() < 0);
+  if (slow) {
+    load.loadMargin = streakDown(load.loadMargin);
+  } else if (load.idlePasses > kBalancePasses) {
+    load.loadMargin = streakUp(load.loadMargin);
+  } else {
+    load.loadMargin = 0;
+  }
+
+  if (load.loadMargin < -3) {
+    if (load.statsSuppression == 0) {
+      suppressStatistics(ctx, SuppressionReason::Processor);
+    } else if (load.statsSuppression >= 2 && isCostlyPage(ctx.frame.page.currentPage)) {
+      leaveSlowPage(ctx);
+    }
+  }
+  if (load.loadMargin < -3 && load.statsSuppression > 3) lowerTempoForLoad(ctx);
+  if (load.loadMargin >= 3 && ctx.tempo.tempo < load.statsThreshold && load.statsSuppression > 0) {
+    resumeStatistics(ctx);
+  }
+  // A negative count left by a forced collection is carried into the next interval.
+  if (load.idlePasses > 0) load.idlePasses = 0;
+}
+
+void reliefStep(Context& ctx) {
+  LoadState& load = ctx.load;
+  load.loadMargin = streakUp(load.loadMargin);
+  if (load.statsSuppression > 1) load.statsSuppression = 1;
+}
+
+void lowerTempoForLoad(Context& ctx) {
+  TempoState& tempo = ctx.tempo;
+  LoadState& load = ctx.load;
+  if (tempo.tempo < 37) {
+    requestMessage(ctx, "ErrorSlow", cp437("CPU is too slow for this rhythm & tempo."), 4, 6,
+                   kAlert);
+  } else {
+    requestMessage(
+        ctx, "ErrorAdjust" + strOf(tempo.tempo),
+        "Tempo " + padNumber(tempo.tempo, 3, ' ') + cp437(" is too fast, decremented by ≥5"), 4, 6,
+        kAlert);
+  }
+  showMessage(ctx);
+
+  // The measured tempo is where the processor kept up. An actual tempo of 0 (no measurement
+  // yet) gives 256, so only the step of 5 applies; measured tempi above 256 wrap round.
+  const double rounded = std::nearbyint(static_cast<double>(ctx.stats.actualTempo) + 255.0);
+  const int candidate = static_cast<int>(realMod(rounded, 256.0)) + 1;
+  tempo.tempo = maxOf(kLowestTempo, minOf(tempo.tempo - 5, candidate));
+  load.statsThreshold = minOf(tempo.tempo, load.statsThreshold);
+  showThreshold(ctx);
+  stopAutoChangeAtLimit(ctx);
+  applyTempo(ctx);
+}
+
+void leaveSlowPage(Context& ctx) {
+  PageState& page = ctx.frame.page;
+  const int costlyPage = page.currentPage;
+  requestMessage(ctx, "ErrorSlowPage",
+                 paddedTo40(cp437(" CPU too slow to display ") + page.pageNames[costlyPage + 1]), 5,
+                 6, kAlert);
+  // The message is written for the Main page while the costly page stays on screen until the
+  // page switch below takes it away.
+  page.visiblePageOverride = page.visiblePage;
+  page.visiblePage = 0;
+  page.currentPage = 0;
+  showMessage(ctx);
+  page.visiblePage = page.visiblePageOverride;
+  // The logical page comes back as it was (a video page number is not a page id: the Blink
+  // and Metronome pages live on other video pages than their ids).
+  page.currentPage = costlyPage;
+  page.visiblePageOverride = -1;
+
+  page.showPageName = false;  // the announcement of the Main page would hide the message
+  page.savedPage = 0;
+  keyForSavedPage(ctx);
+}
+
+void suppressStatistics(Context& ctx, SuppressionReason reason) {
+  LoadState& load = ctx.load;
+  switch (reason) {
+    case SuppressionReason::Processor:
+      load.suppressionNotice = {"CPU is too slow to", "update statistics "};
+      break;
+    case SuppressionReason::Manual:
+      load.suppressionNotice = {"Statistics update ", "manually disabled "};
+      break;
+    case SuppressionReason::Tempo:
+      load.suppressionNotice = {"Statistics update ", "already suppressed"};
+      break;
+  }
+  load.statsSuppression = 1;
+  load.statsThreshold = minOf(ctx.tempo.tempo, load.statsThreshold);
+  showStatsToggle(ctx);
+  printAt(ctx, 13, 19, "   ");
+  const bool idle = isIdle(ctx);
+  if (!idle) {
+    // The mini pendulum stops while statistics are off.
+    printAt(ctx, 22, 14, "        ");
+    printAt(ctx, 23, 14, "        ");
+  }
+  if (!idle) {
+    applyPreset(ctx, kLabel);
+    printAt(ctx, 20, 23, load.suppressionNotice[0]);
+    printAt(ctx, 21, 23, load.suppressionNotice[1]);
+    showThreshold(ctx);
+    printAt(ctx, 17, 23, std::string(18, ' '));
+    printAt(ctx, 18, 36, "  c/m");
+    showBeatsLine(ctx);
+    if (!startsWith(ctx.frame.message.shownKey, "StandardPage")) announcePage(ctx);
+    // Stands in for the activity indicator, which is not drawn while statistics are off.
+    applyPreset(ctx, -kNormal);
+    printAt(ctx, 1, 1, "*");
+    applyPreset(ctx, kLabel);
+    printAt(ctx, 19, 23, "──────────────────");
+    printAt(ctx, 23, 23, "──────────────────");
+    applyPreset(ctx, kNormal);
+  }
+  if (reason == SuppressionReason::Processor && load.lastQueueCount < 0) {
+    // Some queues report a negative count; show what was read.
+    applyPreset(ctx, kAlert);
+    at(ctx, 23, 23);
+    printPicture(ctx, "buggy PLAY(0): ###", {load.lastQueueCount});
+    applyPreset(ctx, kNormal);
+  }
+}
+
+void resumeStatistics(Context& ctx) {
+  ctx.load.statsSuppression = 0;
+  showStatsToggle(ctx);
+  refreshMainFields(ctx);
+}
+
+// The statistics switch on the status column: "Off", or "─On".
+void showStatsToggle(Context& ctx) {
+  at(ctx, 14, 16);
+  if (ctx.load.statsSuppression > 0) {
+    applyPreset(ctx, kAlert);
+    print(ctx, "Off");
+  } else {
+    print(ctx, "─");
+    applyPreset(ctx, kHighlight);
+    print(ctx, "On");
+  }
+  applyPreset(ctx, kNormal);
+}
+
+void showThreshold(Context& ctx) {
+  applyPreset(ctx, kLabel);
+  at(ctx, 22, 23);
+  printPicture(ctx, "at tempo from ###_.", {ctx.load.statsThreshold});
+  applyPreset(ctx, kNormal);
+}
+
+void showFreeMemory(Context& ctx) {
+  applyPreset(ctx, kLabel);
+  at(ctx, 17, 23);
+  printPicture(ctx, "Free Mem: ###### b", {freeStringSpaceAfterCollection()});
+  applyPreset(ctx, kNormal);
+}
+
+void messageFollowUp(Context& ctx) {
+  MessageLine& message = ctx.frame.message;
+  expiryTest(ctx);
+  if (message.shownKey == "ErrorSlow" && message.messageExpired) {
+    ctx.frame.keys.pendingKey = "R";  // the processor cannot play this: enter another rhythm
+  }
+  if (queueBusyOrIdle(ctx) && startsWith(message.shownKey, "Error") &&
+      ctx.load.statsSuppression > 0 && message.messageExpired) {
+    announcePage(ctx);
+  }
+}
+
+void plusKey(Context& ctx) {
+  LoadState& load = ctx.load;
+  refreshStatisticsForState(ctx);
+  load.loadMargin = streakUp(load.loadMargin);
+  load.statsThreshold = kNoThreshold;
+  if (load.statsSuppression > 0) resumeStatistics(ctx);
+  consumeKey(ctx);
+}
+
+void minusKey(Context& ctx) {
+  LoadState& load = ctx.load;
+  if (load.statsSuppression == 0) {
+    // Held down: off at every tempo at once.
+    if (ctx.frame.keys.keyRepeatCount > 1) load.statsThreshold = kLowestTempo;
+    suppressStatistics(ctx, SuppressionReason::Manual);
+  } else if (load.statsThreshold > kLowestTempo) {
+    load.statsThreshold = kLowestTempo;
+    if (!isIdle(ctx)) showThreshold(ctx);
+  }
+  consumeKey(ctx);
+}
+
+void afterKeypadTempo(Context& ctx) {
+  applyTempo(ctx);
+  if (ctx.frame.message.shownKey == "ErrorSlow") {
+    // A slower tempo chosen by hand: the return to the rhythm entry is called off.
+    ctx.load.loadMargin = streakUp(ctx.load.loadMargin);
+    announcePage(ctx);
+  }
+  consumeKey(ctx);
+}
+
+}  // namespace rhythmate

@@ -3,8 +3,8 @@
 
 #include <curses.h>
 
-#include <ctime>
 #include <algorithm>
+#include <ctime>
 #include <cwchar>
 
 #include "platform/cp437.h"

@@ -20,6 +20,11 @@
 namespace rhythmate {
 namespace {
 
+// The trace shows how long after a note start the program noticed the beat or the bar.
+void traceEvent(Context& ctx, std::string_view name, int value) {
+  if (ctx.pc.host().trace) ctx.pc.host().trace->event(name, std::to_string(value));
+}
+
 constexpr int kRhythmVideoPage = 2;
 constexpr int kBlinkPage = 8;
 constexpr int kMetronomePage = 9;
@@ -149,6 +154,7 @@ void beatStep(Context& ctx) {
   engine.pendulumRight = !engine.pendulumRight;
   engine.beatStepDue = false;
   engine.beatDisplayDue = true;
+  traceEvent(ctx, "beat-step", engine.currentBeat);
 }
 
 void advanceBeat(Context& ctx) {
@@ -184,6 +190,7 @@ void onBarStart(Context& ctx) {
   } else {
     engine.barStarted = true;
   }
+  traceEvent(ctx, "bar-start", engine.barNumber);
 }
 
 void lowQueueHandler(Context& ctx) {

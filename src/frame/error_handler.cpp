@@ -9,8 +9,11 @@
 namespace rhythmate {
 
 std::string generalErrorHandler(Context& ctx, int errorNumber, int place) {
-  std::string line = "Error" + plainNumber(static_cast<float>(errorNumber)) + "on line" +
-                     plainNumber(static_cast<float>(place)) + "; notify author.";
+  std::string line = "Error";
+  line += plainNumber(static_cast<float>(errorNumber));
+  line += "on line";
+  line += plainNumber(static_cast<float>(place));
+  line += "; notify author.";
   // Drawing must not fail again: a refused page falls back to what the adapter shows.
   try {
     ctx.frame.page.activePage = ctx.frame.page.visiblePage;

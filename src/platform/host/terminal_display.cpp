@@ -102,7 +102,12 @@ void TerminalDisplay::drawScreen() {
   if (!place.fits) {
     erase();
     const std::string text = tooSmallNotice(columns_, rows_);
-    mvaddnstr(0, 0, text.c_str(), COLS);
+    // A narrow terminal still shows the whole notice, broken over as many rows as it needs.
+    const std::size_t width = static_cast<std::size_t>(COLS > 0 ? COLS : 1);
+    for (std::size_t start = 0, row = 0;
+         start < text.size() && row < static_cast<std::size_t>(LINES); start += width, ++row) {
+      mvaddnstr(static_cast<int>(row), 0, text.c_str() + start, static_cast<int>(width));
+    }
     if (cursorShown_ != 0) cursorShown_ = curs_set(0) == ERR ? -1 : 0;
     refresh();
     fullRedraw_ = true;

@@ -1,0 +1,52 @@
+#include "display/beat_indicators.h"
+
+#include <cstdlib>
+
+#include "display/mini_pendulum.h"
+#include "display/rhythm_page.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "platform/cp437.h"
+#include "rhythm/rhythm_analysis.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kRhythmPage = 2;
+constexpr int kBlinkPage = 8;
+constexpr int kMetronomePage = 9;
+
+}  // namespace
+
+void updateBeatIndicators(Context& ctx) {
+  const int page = ctx.frame.page.currentPage;
+  if (page == kMetronomePage) updateMetronomePage(ctx);
+  if (page == kBlinkPage) updateBlinkPage(ctx);
+  // The finish also clears the Rhythm page's highlight while it is hidden, so the page is
+  // right when it is next shown.
+  if (page == kRhythmPage || (!ctx.frame.noVideoPages && ctx.engine.finishPending)) {
+    updateRhythmPage(ctx);
+  }
+  ctx.engine.beatDisplayDue = false;
+  drawMiniPendulum(ctx);
+}
+
+void showBeatInfo(Context& ctx) {
+  const EngineState& engine = ctx.engine;
+  const int beat = engine.currentBeat;
+  printAt(ctx, 17, 23, "Len│Beat:");
+  if (engine.beatStepLate) {
+    applyPreset(ctx, 2);
+  } else if (ctx.rhythm.beatCount == 1) {
+    singleBeatStyle(ctx);
+  } else if (beatIsAccented(ctx, beat)) {
+    applyPreset(ctx, 3);
+  }
+  ctx.pc.text().write(
+      formatPicture(cp437("#####│###"), {std::abs(ctx.rhythm.beatInterval[beat]), beat}));
+  applyPreset(ctx, 1);
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,81 @@
+#include <string>
+
+#include "display/beat_indicators.h"
+#include "display/rhythm_page.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "rhythm/rhythm_analysis.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kBlinkVideoPage = 3;
+constexpr int kBlack = 0;
+constexpr int kLightGrey = 7;
+
+// The colours of the screen for the beat now shown. An accented beat shows grey and resets
+// the alternation, so every bar of a regular accented rhythm blinks the same sequence.
+void applyBeatColours(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  const bool colour = ctx.frame.videoType == VideoType::Color;
+  if (colour && ctx.rhythm.beatCount > 1 && beatIsAccented(ctx, engine.currentBeat)) {
+    setColours(ctx, kBlack, kLightGrey);
+    engine.pendulumRight = false;
+  } else if (!engine.pendulumRight) {
+    applyPreset(ctx, 5);
+  } else {
+    setColours(ctx, kLightGrey, kBlack);
+  }
+}
+
+}  // namespace
+
+void updateBlinkPage(Context& ctx) {
+  ctx.frame.page.activePage = kBlinkVideoPage;
+  selectPage(ctx);
+  // On a colour screen the page rests in the normal colours while nothing beats.
+  if (!(ctx.frame.videoType == VideoType::Color && isIdleOrFinishing(ctx))) {
+    applyBeatColours(ctx);
+  }
+  ctx.pc.text().clear();
+  if (ctx.load.statsSuppression == 0) {
+    applyPreset(ctx, 4);
+    showBlinkCounters(ctx);
+  }
+  returnToMainPage(ctx);
+  announcePage(ctx);
+}
+
+void showBlinkCounters(Context& ctx) {
+  const EngineState& engine = ctx.engine;
+  TextAdapter& text = ctx.pc.text();
+  if (engine.beatStepLate) applyPreset(ctx, 2);
+  if (engine.barNumber > 0) {
+    const int width = maxOf(5, digitCount(engine.barNumber));
+    const std::string picture =
+        std::string(engine.finishPending ? "Bars:" : "Bar: ") + std::string(width, '#');
+    at(ctx, 12, 16);
+    printNumberPicture(ctx, picture, engine.barNumber);
+    text.newLine();
+  }
+  at(ctx, 13, 16);
+  if (engine.barNumber > 0 && !engine.finishPending) {
+    printNumberPicture(ctx, "Beat:  ###", engine.currentBeat);
+  } else {
+    printNumberPicture(ctx, "Beats: ###", ctx.rhythm.beatCount);
+  }
+  text.newLine();
+  applyPreset(ctx, 4);
+  // A clamped tempo is shown once the bar start has been handled.
+  if (!(barPending(ctx) && ctx.tempo.tempoClamped)) showBlinkTempo(ctx);
+  applyPreset(ctx, 1);
+}
+
+void showBlinkTempo(Context& ctx) {
+  printAt(ctx, 14, 16, "Tempo: ");
+  printTempoField(ctx);
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,111 @@
+#include <array>
+
+#include "display/beat_indicators.h"
+#include "display/pendulum_pages.h"
+#include "display/rhythm_page.h"
+#include "engine/tempo_control.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/message_line.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kLeftPage = 5;
+constexpr int kMiddlePage = 6;
+constexpr int kRightPage = 7;
+constexpr int kLowestWeightRow = 12;
+
+// The tempi above which the weight sits one rod row lower; each about 1.19 times the last.
+constexpr std::array<int, 11> kWeightThresholds = {38, 45, 54, 64, 76, 90, 107, 127, 151, 180, 214};
+
+int weightRowFor(int tempo) {
+  int row = 1;
+  for (int threshold : kWeightThresholds) row += tempo > threshold ? 1 : 0;
+  return row;
+}
+
+bool startsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+}  // namespace
+
+void enterMetronomePage(Context& ctx) {
+  // F9 pressed again goes back to the page the user came from.
+  ctx.frame.page.savedPage = ctx.frame.page.visiblePage;
+  refreshTempoDisplays(ctx);
+  selectPendulumPage(ctx);
+}
+
+void updateMetronomePage(Context& ctx) {
+  if (ctx.engine.finishPending) {
+    // The Middle page was not kept up to date during the run: bring it in line before it
+    // is shown.
+    showPageTempo(ctx, kMiddlePage);
+    moveMiddleWeight(ctx);
+    returnToMainPage(ctx);
+    const MessageLine& message = ctx.frame.message;
+    if (startsWith(message.shownKey, "StandardPage") && message.standardIndex != 6) {
+      announcePage(ctx);
+    } else {
+      writeMessageLine(ctx, kMiddlePage, kMiddlePage, 1);
+    }
+  }
+  selectPendulumPage(ctx);
+}
+
+void selectPendulumPage(Context& ctx) {
+  PageState& page = ctx.frame.page;
+  if (isIdleOrFinishing(ctx)) {
+    page.visiblePage = kMiddlePage;
+  } else {
+    page.visiblePage = ctx.engine.pendulumRight ? kRightPage : kLeftPage;
+  }
+  // Only the shown page changes: the swing is a single flip of the video page.
+  selectPage(ctx);
+}
+
+void updatePendulumWeight(Context& ctx) {
+  PendulumState& pendulum = ctx.pendulum;
+  pendulum.weightRow = weightRowFor(ctx.tempo.tempo);
+  // During a run the Middle page cannot be seen; it is brought up to date at the finish.
+  const int step = isIdleOrFinishing(ctx) ? 1 : 2;
+  for (int page = kLeftPage; page <= kRightPage; page += step) {
+    showPageTempo(ctx, page);
+    if (page == kMiddlePage) {
+      moveMiddleWeight(ctx);
+    } else if (pendulum.drawnSideWeightRow != pendulum.weightRow) {
+      const int old = pendulum.drawnSideWeightRow;
+      applyPreset(ctx, 1);
+      drawSideRod(ctx, old, old == kLowestWeightRow ? kLowestWeightRow : old + 1);
+    }
+  }
+  returnToMainPage(ctx);
+  pendulum.drawnSideWeightRow = pendulum.weightRow;
+}
+
+void moveMiddleWeight(Context& ctx) {
+  PendulumState& pendulum = ctx.pendulum;
+  if (pendulum.drawnMiddleWeightRow == pendulum.weightRow) return;
+  applyPreset(ctx, 1);
+  drawMiddleRodRow(ctx, pendulum.drawnMiddleWeightRow);
+  drawMiddleRodRow(ctx, pendulum.drawnMiddleWeightRow + 1);
+  drawMiddleWeight(ctx);
+}
+
+void showPageTempo(Context& ctx, int videoPage) {
+  ctx.frame.page.activePage = videoPage;
+  selectPage(ctx);
+  at(ctx, 24, 12);
+  printTempoField(ctx);
+}
+
+void showMainTempo(Context& ctx) {
+  at(ctx, 18, 33);
+  printTempoField(ctx);
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,30 @@
+#include "display/mini_pendulum.h"
+
+#include "display/beat_indicators.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/screen.h"
+#include "rhythm/rhythm_analysis.h"
+
+namespace rhythmate {
+
+void drawMiniPendulum(Context& ctx) {
+  const bool idleOrFinishing = isIdleOrFinishing(ctx);
+  if (!idleOrFinishing) {
+    // During a run the Main page indicators cost time only where they can be seen.
+    if (!liveStatsOnMainPage(ctx)) return;
+    showBeatInfo(ctx);
+  }
+  applyPreset(ctx, 6);
+  if (beatIsAccented(ctx, ctx.engine.currentBeat)) {
+    setColours(ctx, 14, ctx.frame.presets[1].background);  // yellow
+  }
+  const char* picture = idleOrFinishing            ? "  ▐██▌  "
+                        : ctx.engine.pendulumRight ? "    /███"
+                                                   : "███\\    ";
+  printAt(ctx, 22, 14, picture);
+  printAt(ctx, 23, 14, picture);
+  applyPreset(ctx, 1);
+}
+
+}  // namespace rhythmate

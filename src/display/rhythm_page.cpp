@@ -1,0 +1,114 @@
+#include "display/rhythm_page.h"
+
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "rhythm/rhythm_analysis.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kRhythmVideoPage = 2;
+
+// Row of a beat's length label on the page.
+int labelRow(const Context& ctx, int beat) {
+  return 3 * ctx.rhythm.beatRow[beat] + 2;
+}
+
+void printLabel(Context& ctx, int beat) {
+  printAt(ctx, labelRow(ctx, beat), ctx.rhythm.beatColumn[beat], ctx.rhythm.beatLabel[beat]);
+}
+
+// The colour of the beat number in the head.
+void applyBeatNumberColour(Context& ctx) {
+  const EngineState& engine = ctx.engine;
+  if (engine.beatStepLate) {
+    applyPreset(ctx, 2);
+  } else if (ctx.rhythm.beatCount == 1) {
+    singleBeatStyle(ctx);
+  } else if (!engine.finishPending && beatIsAccented(ctx, engine.currentBeat)) {
+    applyPreset(ctx, 3);
+  } else if (engine.runState == Finish) {
+    applyPreset(ctx, 5);
+  } else if (engine.runState == Reset) {
+    applyPreset(ctx, 4);
+  } else {
+    applyPreset(ctx, 1);
+  }
+}
+
+// The head's bar and beat numbers and the lit label; output is on the Rhythm page.
+void updateRhythmFields(Context& ctx) {
+  const EngineState& engine = ctx.engine;
+  const RhythmModel& rhythm = ctx.rhythm;
+  int& highlighted = ctx.rhythmPage.highlightedBeat;
+  const int beat = engine.currentBeat;
+
+  // A missed bar start shows in the bar number until the next one is caught.
+  if (ctx.stats.missedTimingAge < -1) applyPreset(ctx, 2);
+  if (beat == 1 || ctx.frame.page.visiblePageOverride != -1) {
+    at(ctx, 2, 26);
+    ctx.pc.text().writeNumber(engine.barNumber);
+  }
+  applyPreset(ctx, 1);
+  if (beat == highlighted && rhythm.beatCount > 1 && !engine.finishPending) return;
+
+  applyBeatNumberColour(ctx);
+  if (!engine.finishPending) {
+    at(ctx, 2, 38);
+    printNumberPicture(ctx, "###", beat);
+  }
+
+  if (highlighted != beat && highlighted > 0 && rhythm.beatRow[highlighted] > 0) {
+    applyPreset(ctx, 1);
+    printLabel(ctx, highlighted);
+  }
+  if (engine.finishPending) {
+    highlighted = 0;
+    return;
+  }
+
+  if (rhythm.beatRow[beat] > 0) {
+    if (rhythm.beatCount == 1) {
+      singleBeatStyle(ctx);
+    } else {
+      applyPreset(ctx, beatIsAccented(ctx, beat) ? 4 : 3);
+    }
+    printLabel(ctx, beat);
+    highlighted = beat;
+  } else {
+    highlighted = 0;  // beats beyond a full page sound without a place to light
+  }
+}
+
+}  // namespace
+
+void updateRhythmPage(Context& ctx) {
+  if (ctx.frame.noVideoPages) return;
+  ctx.frame.page.activePage = kRhythmVideoPage;
+  selectPage(ctx);
+  updateRhythmFields(ctx);
+  returnToMainPage(ctx);
+}
+
+void refreshRhythmPage(Context& ctx) {
+  if (!isIdle(ctx)) updateRhythmPage(ctx);
+}
+
+void printTempoField(Context& ctx) {
+  if (ctx.tempo.tempoClamped) {
+    applyPreset(ctx, 2);
+  } else if (ctx.autoTempo.autoChange != 0) {
+    applyPreset(ctx, 5);
+  }
+  printNumberPicture(ctx, "###", ctx.tempo.tempo);
+  applyPreset(ctx, 1);
+}
+
+void singleBeatStyle(Context& ctx) {
+  // The one beat of a one-beat bar is lit in every other bar, so the bars can be told apart.
+  applyPreset(ctx, realMod(ctx.engine.barNumber, 2) != 0 ? 3 : 1);
+}
+
+}  // namespace rhythmate

@@ -231,3 +231,60 @@ start_pulse() {
 }
 
 pulse_ctl() { XDG_RUNTIME_DIR="$E2E_XDG_RUNTIME_DIR" HOME="$E2E_WORK" pactl "$@"; }
+
+# ---- a metronome session ----
+
+# wait_until SECONDS COMMAND ARGS...: polls the command every 50 ms until it succeeds.
+wait_until() {
+  local limit="$1" waited=0
+  shift
+  while ((waited < limit * 20)); do
+    if "$@"; then return 0; fi
+    sleep 0.05
+    waited=$((waited + 1))
+  done
+  return 1
+}
+
+# Typed text, sent literally (a leading "-" is not an option of send-keys).
+send_text() { e2e_tmux send-keys -t e2e -l -- "$1"; }
+
+# The columns of the 40-column layout on an 80-column pane.
+E2E_LAYOUT_COLUMN=21
+
+# page_rows: the 25 rows of the pane, each cut to the 40 columns of the layout and padded.
+page_rows() {
+  screen_text | perl -CS -e 'my $from = shift;
+    while (my $line = <STDIN>) { chomp $line; print substr($line . (" " x 120), $from - 1, 40), "\n" }' \
+    "$E2E_LAYOUT_COLUMN"
+}
+
+# layout_text ROW COLUMN LENGTH: text of the 40-column layout (columns counted in it).
+layout_text() { text_at "$1" $(($2 + E2E_LAYOUT_COLUMN - 1)) "$3"; }
+
+# answer_dialog RHYTHM TEMPO ACCENT-KEY: answers the video-type question with C and the
+# rhythm entry, then waits for the Main page. An empty RHYTHM or TEMPO takes the default.
+answer_dialog() {
+  wait_for_text "Select video type" 10 || { fail "the video-type question did not appear"; return 1; }
+  send_keys c
+  wait_for_text "Enter rhythm:" 5 || { fail "the rhythm question did not appear"; return 1; }
+  [[ -n "$1" ]] && send_text "$1"
+  send_keys Enter
+  wait_for_text "Enter tempo" 5 || { fail "the tempo question did not appear"; return 1; }
+  [[ -n "$2" ]] && send_text "$2"
+  send_keys Enter
+  wait_for_text "Accent on (first) beat(s)?" 5 || { fail "the accent question did not appear"; return 1; }
+  send_keys "$3"
+  wait_for_text "═STATUS═" 5 || { fail "the Main page did not appear"; return 1; }
+}
+
+# The bar number of the statistics box ("Bar │Bts:    3│  4"), empty when not shown.
+bar_number() { screen_text | grep -o 'Bar │Bts: *[0-9]*' | grep -o '[0-9]*$'; }
+bar_number_at_least() { local n; n="$(bar_number)"; [[ -n "$n" ]] && ((n >= $1)); }
+
+# quit_program: ESC, then Q once the prompt shows that ESC was taken.
+quit_program() {
+  send_keys Escape
+  wait_for_text "Q  : quit" 5 || { fail "ESC did not bring up the quit prompt"; return 1; }
+  send_keys q
+}

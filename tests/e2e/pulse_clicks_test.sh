@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Through a real sound server: a private PulseAudio server with a null sink, the program
+# with --audio=auto, the sink's monitor recorded with parec. The clicks arrive at the bar's
+# intervals, and the terminal shows nothing but the program's own screen, during the run
+# and after it.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+require_binary
+
+bar="-4 4 6"
+tempo=120
+recording="$E2E_WORK/monitor.raw"
+parec_pid=""
+
+stop_recording() {
+  if [[ -n "$parec_pid" ]]; then
+    kill "$parec_pid" >/dev/null 2>&1
+    wait "$parec_pid" 2>/dev/null
+    parec_pid=""
+  fi
+}
+
+# Every row of the pane blank outside the 40 columns of the layout.
+only_the_layout() {
+  screen_text | perl -CS -ne 'chomp; my $l = $_ . (" " x 80);
+    exit 1 if substr($l, 0, 20) =~ /\S/ || substr($l, 60) =~ /\S/'
+}
+no_library_chatter() {
+  ! screen_text | grep -Eqi 'alsa|jack|rtapi|rtaudio|pulse|pcm|cannot|error|warning'
+}
+
+for _ in once; do
+  if ! command -v parec >/dev/null; then
+    fail "parec is missing (package pulseaudio-utils)"
+    break
+  fi
+  if ! start_pulse; then
+    fail "the PulseAudio server did not start: $(tail -n 3 "$E2E_WORK/pulse.log" | tr '\n' ' ')"
+    break
+  fi
+  # Record at the sink's own rate, so the recording is not resampled on the way.
+  rate="$(pulse_ctl list short sinks | awk '$2 == "test"' | grep -o '[0-9]*Hz' | tr -d Hz)"
+  rate="${rate:-44100}"
+  XDG_RUNTIME_DIR="$E2E_XDG_RUNTIME_DIR" HOME="$E2E_WORK" parec -d test.monitor --raw \
+    --format=s16le --rate="$rate" --channels=1 --latency-msec=20 >"$recording" 2>"$E2E_WORK/parec.log" &
+  parec_pid=$!
+
+  start_rhythmate -- --audio=auto
+  answer_dialog "$bar" "$tempo" y || break
+  check "no notice about silence" bash -c '! grep -qF "playing silently" <<<"$1"' _ "$(screen_text)"
+  send_keys Space
+  check "the run reaches bar 4" wait_until 15 bar_number_at_least 4 || break
+  check "during the run: nothing outside the program's 40 columns" only_the_layout
+  check "during the run: no sound library lines" no_library_chatter
+  streams="$(pulse_ctl list sink-inputs 2>/dev/null)"
+  check "the program plays into the server" grep -q 'RHYTHMATE' <<<"$streams"
+  quit_program
+  check "the program ends" wait_for_end 10
+  check_equal "exit status" 0 "$(exit_status)"
+  check_equal "after the end: only the shell's own lines" \
+    "shell before the program|RHYTHMATE-ENDED" "$(screen_text | grep -v '^$' | paste -sd '|')"
+  sleep 0.3
+  stop_recording
+  if python3 "$(dirname "$0")/clicks.py" raw "$recording" --rate "$rate" --bar "$bar" \
+    --tempo "$tempo" --accents yes --min-bars 3 --tolerance-ms 3; then
+    pass "the recorded clicks keep the bar"
+  else
+    fail "the recorded clicks keep the bar"
+  fi
+done
+stop_recording
+
+finish

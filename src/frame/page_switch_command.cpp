@@ -1,0 +1,180 @@
+// The page-switch command: the function keys bring a page into view. The page is prepared
+// while the old one stays on screen (visiblePageOverride holds it), so the new page appears
+// whole in one step when the switch ends.
+#include <string>
+#include <string_view>
+
+#include "display/beat_indicators.h"
+#include "display/mini_pendulum.h"
+#include "display/rhythm_page.h"
+#include "engine/auto_tempo.h"
+#include "engine/bar_score.h"
+#include "engine/tempo_control.h"
+#include "frame/command_keys.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/message_line.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "pages/dos_play_pages.h"
+#include "platform/cp437.h"
+#include "supervision/bar_statistics.h"
+#include "supervision/load_supervision.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kMainPage = 0;
+constexpr int kHelpPage = 1;
+constexpr int kRhythmPage = 2;
+constexpr int kDosPage = 3;
+constexpr int kInfoPage = 4;
+constexpr int kBlinkPage = 8;
+constexpr int kMetronomePage = 9;
+constexpr int kPlayPage = 10;
+constexpr int kDosShown = -3;  // currentPage while the 'DOS' page is on screen
+
+constexpr int kFirstFunctionScan = 59;  // F1; F10 is 68
+constexpr int kLastFunctionScan = 68;
+
+// The scan code of F1..F10 in pendingKey, or 0 for any other key.
+int functionKeyScan(const Context& ctx) {
+  const std::string& key = ctx.frame.keys.pendingKey;
+  if (key.size() < 2) return 0;
+  const int scan = static_cast<unsigned char>(key.back());
+  return scan >= kFirstFunctionScan && scan <= kLastFunctionScan ? scan : 0;
+}
+
+void refuse(Context& ctx, std::string_view textUtf8) {
+  MessageLine& message = ctx.frame.message;
+  message.messageKey = "ErrorPageKey";
+  message.messageText = cp437(textUtf8);
+  showKeyError(ctx);
+  consumeKey(ctx);
+}
+
+// Pages that cannot be shown without the 40-column mode: Info, the three pendulum pages and
+// the Metronome page (F4 to F7 and F9).
+bool needsFortyColumns(int scan) {
+  return (scan >= 62 && scan <= 65) || scan == 67;
+}
+
+void enterPage(Context& ctx, int p) {
+  PageState& page = ctx.frame.page;
+  switch (p) {
+    case kMainPage:
+      page.visiblePage = 0;
+      page.currentPage = kMainPage;
+      finishPageSwitch(ctx);
+      refreshMainFields(ctx);
+      printAt(ctx, 13, 19, "   ");  // the beat number of a long beat
+      refreshTempoDisplays(ctx);
+      break;
+    case kHelpPage:
+      page.visiblePage = 1;
+      page.currentPage = kHelpPage;
+      finishPageSwitch(ctx);
+      break;
+    case kRhythmPage:
+      refreshRhythmPage(ctx);
+      page.visiblePage = 2;
+      page.currentPage = kRhythmPage;
+      finishPageSwitch(ctx);
+      refreshTempoDisplays(ctx);
+      break;
+    case kDosPage:
+      if (page.currentPage != kDosShown) {
+        drawDosPage(ctx);
+        page.visiblePage = 3;
+        page.currentPage = kDosShown;
+        returnToMainPage(ctx);
+        // The 'DOS' page is the quiet page: the run goes on, silently.
+        ctx.engine.soundOn = false;
+        showSoundSetting(ctx);
+      } else if (isIdle(ctx)) {
+        page.currentPage = kPlayPage;
+        drawPlayPage(ctx);
+        finishPageSwitch(ctx);
+      }
+      break;
+    case kInfoPage:
+      page.visiblePage = 4;
+      page.currentPage = kInfoPage;
+      finishPageSwitch(ctx);
+      break;
+    case kBlinkPage:
+      page.visiblePage = 3;
+      page.currentPage = kBlinkPage;
+      setPageTitle(ctx);
+      reliefStep(ctx);
+      updateBlinkPage(ctx);
+      break;
+    case kMetronomePage:
+      if (page.currentPage != kMetronomePage) {
+        page.currentPage = kMetronomePage;
+        finishPageSwitch(ctx);
+        enterMetronomePage(ctx);
+      } else {
+        // Back to the page the Metronome page was entered from.
+        keyForSavedPage(ctx);
+        switchPage(ctx);
+      }
+      break;
+    default:  // the pendulum pages 5 to 7 have no key of their own
+      showFalseKey(ctx);
+      break;
+  }
+}
+
+}  // namespace
+
+bool switchPage(Context& ctx) {
+  const int scan = functionKeyScan(ctx);
+  if (scan == 0) return false;
+  PageState& page = ctx.frame.page;
+
+  if (ctx.frame.noVideoPages) {
+    if (scan == kLastFunctionScan) {
+      consumeKey(ctx);
+    } else {
+      refuse(ctx, "Page switch not possible on MDA/Hercules");
+    }
+    return true;
+  }
+  if (ctx.frame.columnOffset > 0 && needsFortyColumns(scan)) {
+    refuse(ctx, "Page switch not possible on 80x25 screen");
+    return true;
+  }
+
+  const int p = (scan - 58) % 10;
+  if (page.currentPage == p && p != kDosPage && p != kMetronomePage) {
+    consumeKey(ctx);  // shown already
+    return true;
+  }
+
+  page.visiblePageOverride = page.visiblePage;  // the old page stays in view meanwhile
+  enterPage(ctx, p);
+  page.visiblePageOverride = -1;
+  consumeKey(ctx);
+  returnToMainPage(ctx);  // brings the new page into view
+  return true;
+}
+
+void finishPageSwitch(Context& ctx) {
+  setPageTitle(ctx);
+  announcePage(ctx);
+  reliefStep(ctx);
+}
+
+void refreshMainFields(Context& ctx) {
+  const bool running = !isIdle(ctx);
+  if (running && liveStatsOnMainPage(ctx)) {
+    at(ctx, 16, 23);
+    showBarNumber(ctx);
+    showStatistics(ctx);
+  }
+  drawMiniPendulum(ctx);
+  if (running && ctx.autoTempo.correctionOn) showCorrection(ctx);
+}
+
+}  // namespace rhythmate

@@ -1,0 +1,63 @@
+#include "pages/dos_play_pages.h"
+
+#include <cstdlib>
+
+#include "engine/bar_score.h"
+#include "frame/context.h"
+#include "frame/helpers.h"
+#include "frame/page_switching.h"
+#include "frame/screen.h"
+#include "platform/cp437.h"
+#include "rhythm/rhythm_analysis.h"
+
+namespace rhythmate {
+namespace {
+
+constexpr int kDosVideoPage = 3;  // shared by the 'DOS', Blink and Play pages
+// Rows 2 to 25 hold the beats; a longer bar shows its first ones.
+constexpr int kPlayRows = 24;
+
+void writePicture(Context& ctx, std::string_view pictureUtf8,
+                  std::initializer_list<PictureItem> items) {
+  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), items));
+}
+
+}  // namespace
+
+void drawDosPage(Context& ctx) {
+  ctx.frame.page.activePage = kDosVideoPage;
+  selectPage(ctx);
+  // Plain grey on black whatever the video type: it has to look like an idle prompt.
+  setColours(ctx, 7, 0);
+  ctx.pc.text().clear();
+  ctx.pc.text().locate(1, 1);  // the prompt sits in the corner, also on a wide screen
+  print(ctx, "C:\\>");
+  setColours(ctx, 7 + 16, 0);
+  print(ctx, "_");
+}
+
+void drawPlayPage(Context& ctx) {
+  const RhythmModel& rhythm = ctx.rhythm;
+  ctx.frame.page.activePage = kDosVideoPage;
+  selectPage(ctx);
+  applyPreset(ctx, 1);
+  ctx.pc.text().clear();
+  applyPreset(ctx, 5);
+  at(ctx, 1, 1);
+  writePicture(ctx, "│Nr│BtInt│Beat:MBMST###+│RestRests│N*P1│", {ctx.tempo.tempo});
+
+  const int rows = minOf(kPlayRows, rhythm.beatCount);
+  for (int beat = 1; beat <= rows; ++beat) {
+    applyPreset(ctx, beatIsAccented(ctx, beat) ? 3 : 1);
+    at(ctx, beat + 1, 1);
+    writePicture(
+        ctx, "│##│#####│\\            \\│\\       \\│####│",
+        {beat, std::abs(rhythm.beatInterval[beat]), ctx.engine.clickText[clickLevel(ctx, beat)],
+         rhythm.beatRestText[beat], rhythm.beatExtraWholeRests[beat]});
+  }
+  applyPreset(ctx, 1);
+  // A full table reaches row 25: the page name would cover its last row.
+  if (rhythm.beatCount >= kPlayRows) ctx.frame.page.showPageName = false;
+}
+
+}  // namespace rhythmate

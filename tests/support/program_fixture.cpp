@@ -5,8 +5,9 @@
 
 namespace rhythmate::testing {
 
-ProgramFixture::ProgramFixture(AdapterKind kind, std::optional<char> videoKey)
-    : pc(sim.host(), kind), ctx(pc) {
+ProgramFixture::ProgramFixture(AdapterKind kind, std::optional<char> videoKey,
+                               host::LocalTime start)
+    : sim(48000, start), pc(sim.host(), kind), ctx(pc) {
   if (videoKey) runStartUp(*videoKey);
 }
 
@@ -26,7 +27,8 @@ std::string ProgramFixture::rowText(int page, int row) const {
 
 std::string ProgramFixture::textAt(int page, int row, int column, int length) const {
   std::string codes;
-  for (int i = 0; i < length; ++i) codes.push_back(static_cast<char>(cellAt(page, row, column + i).code));
+  for (int i = 0; i < length; ++i)
+    codes.push_back(static_cast<char>(cellAt(page, row, column + i).code));
   return utf8OfCp437(codes);
 }
 

@@ -14,8 +14,11 @@ namespace rhythmate::testing {
 class ProgramFixture {
  public:
   // With a video key, start-up runs at once and that key answers the video-type question.
+  // The simulated local time starts at `start` (noon by default; a test of midnight starts
+  // shortly before it).
   explicit ProgramFixture(AdapterKind kind = AdapterKind::Pages40,
-                          std::optional<char> videoKey = 'C');
+                          std::optional<char> videoKey = 'C',
+                          host::LocalTime start = host::kDefaultStart);
 
   host::SimulatedHost sim;
   Pc pc;

@@ -33,6 +33,11 @@ void drawMainPage(Context& ctx) {
   ctx.texts.rewind(TextMark::MainText);
   paintPageText(ctx, kMainVideoPage);
   returnToMainPage(ctx);
+  // The repaint has wiped the time of day and the activity indicator: draw them afresh
+  // on the next pass instead of waiting for the next second or phase.
+  ctx.stats.lastTimeShown.clear();
+  ctx.stats.runningPhaseDrawn = 0;
+  ctx.stats.stoppedPhaseDrawn = 0;
   printAt(ctx, 1, 28, kVersionText);
   printAt(ctx, 2, 27, kReleaseDate);
   drawStatePanel(ctx, /*shortForm=*/true);

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace rhythmate {
@@ -10,9 +11,9 @@ constexpr float kSecondsPerDay = 86400.0f;
 
 float Clock::clockSeconds() {
   const float seconds = static_cast<float>(time_.localTime().secondsSinceMidnight);
-  // The last moments before midnight can round up to a full day in single precision;
-  // that is midnight already.
-  return seconds >= kSecondsPerDay ? 0.0f : seconds;
+  // The last moments before midnight can round up to a full day in single precision; they
+  // stay just below it, so the clock falls back to 0 only when the date moves on too.
+  return seconds >= kSecondsPerDay ? std::nextafter(kSecondsPerDay, 0.0f) : seconds;
 }
 
 std::string Clock::dateText() {

@@ -139,11 +139,12 @@ void formatDuration(Context& ctx, float seconds) {
     const double minutes = std::floor(r / 60.0);
     printPicture(ctx, "##h##m##s", {hours, minutes - 60.0 * hours, r - 60.0 * minutes});
   } else {
-    const double halfUp = static_cast<double>(t) + 0.5;
-    const double days = std::floor(halfUp / 86400.0);
-    const double hours = std::floor(halfUp / 3600.0);
-    printPicture(ctx, "##d##h##m",
-                 {days, hours - 24.0 * days, roundHalfAway(t / 60.0) - 60.0 * hours});
+    // Days, hours and minutes all from the rounded count of minutes, so that 59.5 minutes
+    // past an hour carry into the hours instead of showing as 60 minutes.
+    const double totalMinutes = roundHalfAway(t / 60.0);
+    const double days = std::floor(totalMinutes / 1440.0);
+    const double hours = std::floor(totalMinutes / 60.0);
+    printPicture(ctx, "##d##h##m", {days, hours - 24.0 * days, totalMinutes - 60.0 * hours});
   }
   applyPreset(ctx, kNormal);
 }

@@ -54,8 +54,9 @@ TEST(Clock, TextsAndSecondsFromOneReading) {
       {{0.0, 2026, 1, 2, 0, 0, 0}, 0.0f, "01-02-2026", "00:00:00"},
       {{3723.25, 1999, 12, 31, 1, 2, 3}, 3723.25f, "12-31-1999", "01:02:03"},
       {{45296.0, 2026, 12, 23, 12, 34, 56}, 45296.0f, "12-23-2026", "12:34:56"},
-      // So close to midnight that single precision rounds it to a whole day: midnight.
-      {{86399.999, 2026, 12, 23, 23, 59, 59}, 0.0f, "12-23-2026", "23:59:59"},
+      // So close to midnight that single precision would round it to a whole day: still
+      // the day before, like the date.
+      {{86399.999, 2026, 12, 23, 23, 59, 59}, 86399.992f, "12-23-2026", "23:59:59"},
       {{86399.5, 2026, 12, 23, 23, 59, 59}, 86399.5f, "12-23-2026", "23:59:59"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,221 @@
+// The measurement at a bar start, the statistics lines with their alert styles, the bar
+// count lines, and the clock reading across midnight.
+#include <gtest/gtest.h>
+
+#include "engine/engine_state.h"
+#include "frame/screen.h"
+#include "supervision/bar_statistics.h"
+#include "support/program_fixture.h"
+
+namespace rhythmate {
+namespace {
+
+using testing::ProgramFixture;
+
+constexpr int kLabelPreset = 6;
+constexpr int kAlertPreset = 2;
+constexpr int kInversePreset = 3;
+
+// A 4/4 bar at tempo 120, timing started at clock 1000 s.
+void setUpBar(ProgramFixture& f) {
+  f.ctx.rhythm.barLength = 16;
+  f.ctx.rhythm.beatCount = 4;
+  f.ctx.tempo.tempo = 120;
+  f.ctx.stats.runStart = 1000;
+  f.ctx.stats.elapsedAtBarStart = 0;
+}
+
+TEST(BarMeasurement, FirstBarStartOnlyBeeps) {
+  ProgramFixture f;
+  setUpBar(f);
+  f.ctx.engine.barsQueued = 1;
+  f.ctx.stats.clockNow = 1002;
+  const int bells = f.sim.bells();
+  measureBar(f.ctx);
+  EXPECT_EQ(f.ctx.engine.barNumber, 1);
+  EXPECT_EQ(f.sim.bells(), bells + 1);
+  EXPECT_EQ(f.ctx.stats.actualTempo, 0);
+  EXPECT_EQ(f.ctx.stats.elapsedAtBarStart, 0);
+}
+
+TEST(BarMeasurement, ActualAndAverageTempoFromTheClock) {
+  ProgramFixture f;
+  setUpBar(f);
+  // Bar 1 took exactly 2 s: 120 crotchets per minute.
+  f.ctx.engine.barsQueued = 2;
+  f.ctx.stats.clockNow = 1002;
+  measureBar(f.ctx);
+  EXPECT_EQ(f.ctx.engine.barNumber, 2);
+  EXPECT_FLOAT_EQ(f.ctx.stats.lastBarSeconds, 2);
+  EXPECT_FLOAT_EQ(f.ctx.stats.actualTempo, 120);
+  EXPECT_FLOAT_EQ(f.ctx.stats.elapsedAtBarStart, 2);
+  EXPECT_FLOAT_EQ(f.ctx.stats.averageTempo, 120);
+
+  // Bar 2 took 2.5 s: 96 now, two bars in 4.5 s on average.
+  f.ctx.engine.barsQueued = 3;
+  f.ctx.stats.clockNow = 1004.5f;
+  measureBar(f.ctx);
+  EXPECT_FLOAT_EQ(f.ctx.stats.lastBarSeconds, 2.5f);
+  EXPECT_FLOAT_EQ(f.ctx.stats.actualTempo, 96);
+  EXPECT_FLOAT_EQ(f.ctx.stats.elapsedAtBarStart, 4.5f);
+  EXPECT_FLOAT_EQ(f.ctx.stats.averageTempo, 2 * 4 * 60 / 4.5f);
+}
+
+TEST(BarMeasurement, ZeroLengthBarTakesTheSetTempo) {
+  ProgramFixture f;
+  setUpBar(f);
+  f.ctx.tempo.tempo = 77;
+  f.ctx.engine.barsQueued = 2;
+  f.ctx.stats.clockNow = 1000;  // the same clock reading as the start
+  measureBar(f.ctx);
+  EXPECT_EQ(f.ctx.stats.lastBarSeconds, 0);
+  EXPECT_EQ(f.ctx.stats.actualTempo, 77);
+  EXPECT_EQ(f.ctx.stats.averageTempo, 77);
+}
+
+TEST(BarStatisticsLines, WaitingForDataBeforeTheFirstMeasurement) {
+  ProgramFixture f;
+  setUpBar(f);
+  f.ctx.stats.actualTempo = 0;
+  showStatistics(f.ctx);
+  EXPECT_EQ(f.textAt(0, 19, 23, 18), "(waiting for data)");
+  EXPECT_EQ(f.textAt(0, 20, 23, 18), "(waiting for data)");
+  EXPECT_EQ(f.presetAt(0, 19, 23), kLabelPreset);
+  // The time per bar is the nominal one, in capitals and inverse.
+  EXPECT_EQ(f.textAt(0, 21, 23, 18), "TIME/BAR:  2.0000s");
+  EXPECT_EQ(f.presetAt(0, 21, 23), kInversePreset);
+  EXPECT_EQ(f.presetAt(0, 21, 35), kInversePreset);
+  EXPECT_EQ(f.textAt(0, 22, 23, 18), "-Timer  :  0.0000s");
+}
+
+struct FlagCase {
+  const char* name;
+  float actual;
+  float average;
+  float lastBar;
+  int missedTimingAge;
+  int actualPreset;   // of the actual tempo's value
+  int averagePreset;  // of the average tempo's value
+  int barTimePreset;  // of the time per bar's value
+};
+
+class StatisticsFlags : public ::testing::TestWithParam<FlagCase> {};
+
+TEST_P(StatisticsFlags, AlertStylesMarkDoubtfulFigures) {
+  const FlagCase& c = GetParam();
+  ProgramFixture f;
+  setUpBar(f);
+  f.ctx.stats.actualTempo = c.actual;
+  f.ctx.stats.averageTempo = c.average;
+  f.ctx.stats.lastBarSeconds = c.lastBar;
+  f.ctx.stats.missedTimingAge = c.missedTimingAge;
+  f.ctx.stats.elapsedAtBarStart = 10;
+  showStatistics(f.ctx);
+
+  EXPECT_EQ(f.textAt(0, 19, 23, 9), "-Actual :");
+  EXPECT_EQ(f.textAt(0, 20, 23, 9), "-Average:");
+  EXPECT_EQ(f.textAt(0, 21, 23, 9), "Time/Bar:");
+  EXPECT_EQ(f.presetAt(0, 19, 23), kLabelPreset);
+  EXPECT_EQ(f.presetAt(0, 19, 35), c.actualPreset) << c.name;
+  EXPECT_EQ(f.presetAt(0, 20, 35), c.averagePreset) << c.name;
+  EXPECT_EQ(f.presetAt(0, 21, 23), 1) << c.name;
+  EXPECT_EQ(f.presetAt(0, 21, 35), c.barTimePreset) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatisticsFlags,
+    ::testing::Values(
+        FlagCase{"on tempo", 120, 120, 2, 0, kLabelPreset, kLabelPreset, 1},
+        FlagCase{"exactly 0.8 of the tempo", 96, 96, 2, 0, kLabelPreset, kLabelPreset, 1},
+        FlagCase{"exactly 1.2 of the tempo", 144, 144, 2, 0, kLabelPreset, kLabelPreset, 1},
+        FlagCase{"below 0.8", 95.9f, 95.9f, 2, 0, kAlertPreset, kAlertPreset, 1},
+        FlagCase{"above 1.2", 144.1f, 144.1f, 2, 0, kAlertPreset, kAlertPreset, 1},
+        FlagCase{"bar of exactly 0.2 s", 120, 120, 0.2f, 0, kLabelPreset, kLabelPreset, 1},
+        FlagCase{"bar shorter than 0.2 s", 120, 120, 0.19f, 0, kAlertPreset, kLabelPreset,
+                 kAlertPreset},
+        FlagCase{"zero-length bar", 120, 120, 0, 0, kLabelPreset, kLabelPreset, kInversePreset},
+        FlagCase{"bar start just missed", 120, 120, 2, -2, kAlertPreset, kAlertPreset,
+                 kAlertPreset},
+        FlagCase{"missed a bar ago", 120, 120, 2, -1, kAlertPreset, kLabelPreset, kAlertPreset}),
+    [](const auto& info) {
+      std::string name;
+      for (char c : std::string(info.param.name)) name += std::isalnum(c) ? c : '_';
+      return name;
+    });
+
+TEST(BarStatisticsLines, ValuesInTheirTemplates) {
+  ProgramFixture f;
+  setUpBar(f);
+  f.ctx.stats.actualTempo = 119.876f;
+  f.ctx.stats.averageTempo = 120.004f;
+  f.ctx.stats.lastBarSeconds = 2.0021f;
+  f.ctx.stats.elapsedAtBarStart = 125.5f;
+  showStatistics(f.ctx);
+  EXPECT_EQ(f.textAt(0, 19, 23, 18), "-Actual : 119.88  ");
+  EXPECT_EQ(f.textAt(0, 20, 23, 18), "-Average: 120.00  ");
+  EXPECT_EQ(f.textAt(0, 21, 23, 18), "Time/Bar:  2.0021s");
+  EXPECT_EQ(f.textAt(0, 22, 23, 18), "-Timer  : 2m 5.50s");
+}
+
+TEST(BarCountLines, BarNumberCountAndBeats) {
+  ProgramFixture f;
+  setUpBar(f);
+  showBeatsLine(f.ctx);
+  EXPECT_EQ(f.textAt(0, 16, 23, 18), "Beats   :        4");
+
+  f.ctx.engine.barNumber = 12;
+  at(f.ctx, 16, 23);
+  showBarNumber(f.ctx);
+  EXPECT_EQ(f.textAt(0, 16, 23, 18), "Bar │Bts:   12│  4");
+
+  f.ctx.engine.barNumber = 99999.5f;
+  at(f.ctx, 16, 23);
+  showBarNumber(f.ctx);
+  EXPECT_EQ(f.textAt(0, 16, 23, 15), "Bar :   100000│");
+
+  f.ctx.engine.barNumber = 7;
+  at(f.ctx, 16, 23);
+  showBarCount(f.ctx);
+  EXPECT_EQ(f.textAt(0, 16, 23, 18), "Bars│Bts:    7│  4");
+
+  // A finish before any bar was completed shows the beats line alone, inside the box.
+  printAt(f.ctx, 17, 1, "XXXXXXXX");
+  f.ctx.engine.barNumber = 0;
+  at(f.ctx, 16, 23);
+  showBarCount(f.ctx);
+  EXPECT_EQ(f.textAt(0, 16, 23, 18), "Beats   :        4");
+  EXPECT_EQ(f.textAt(0, 17, 1, 8), "XXXXXXXX");
+}
+
+TEST(ClockReading, MidnightMovesTheRunStartBackADayWhileRunning) {
+  ProgramFixture f;
+  f.ctx.engine.runState = RunState::Run;
+  f.ctx.stats.clockBefore = 86399.5f;
+  f.ctx.stats.runStart = 86000;
+  f.ctx.stats.dateRedrawNeeded = false;
+  // The simulated clock reads 12:00, which is below the reading before: midnight has passed.
+  readClock(f.ctx);
+  EXPECT_TRUE(f.ctx.stats.dateRedrawNeeded);
+  EXPECT_EQ(f.ctx.stats.runStart, 86000 - 86400);
+  EXPECT_EQ(f.ctx.stats.clockBefore, f.ctx.stats.clockNow);
+
+  // While idle only the date is redrawn.
+  f.ctx.engine.runState = RunState::Pause;
+  f.ctx.stats.clockBefore = 86399.5f;
+  f.ctx.stats.runStart = 86000;
+  f.ctx.stats.dateRedrawNeeded = false;
+  readClock(f.ctx);
+  EXPECT_TRUE(f.ctx.stats.dateRedrawNeeded);
+  EXPECT_EQ(f.ctx.stats.runStart, 86000);
+
+  // No midnight: nothing moves.
+  f.ctx.engine.runState = RunState::Run;
+  f.ctx.stats.dateRedrawNeeded = false;
+  f.sim.advance(1);
+  readClock(f.ctx);
+  EXPECT_FALSE(f.ctx.stats.dateRedrawNeeded);
+  EXPECT_EQ(f.ctx.stats.runStart, 86000);
+}
+
+}  // namespace
+}  // namespace rhythmate

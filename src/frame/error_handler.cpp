@@ -16,6 +16,8 @@ std::string generalErrorHandler(Context& ctx, int errorNumber, int place) {
   line += "; notify author.";
   // Drawing must not fail again: a refused page falls back to what the adapter shows.
   try {
+    // A failure in the middle of a page switch: the page written on must be the one shown.
+    ctx.frame.page.visiblePageOverride = -1;
     ctx.frame.page.activePage = ctx.frame.page.visiblePage;
     selectPage(ctx);
   } catch (...) {

@@ -16,23 +16,30 @@ ProgramResult runProgram(Pc& pc) {
   ProgramResult result;
   int errorNumber = 0;
   int place = 0;
+  // Where the program is, for a failure whose thrower could not name its place.
+  Place stage = Place::StartUp;
+  const auto placeOf = [&stage](Place thrown) {
+    return static_cast<int>(thrown == Place::Unknown ? stage : thrown);
+  };
   try {
     startUp(ctx);
     // The first key is "R": the rhythm entry; then the main loop until ESC then Q.
+    stage = Place::RhythmEntry;
     ctx.frame.keys.pendingKey = "R";
     dispatchKey(ctx);
+    stage = Place::MainLoop;
     runMainLoop(ctx);
     pc.music().stopSound();
     return result;
   } catch (const ProgramError& error) {
     errorNumber = error.number();
-    place = error.place();
+    place = placeOf(static_cast<Place>(error.place()));
   } catch (const std::bad_alloc&) {
     errorNumber = static_cast<int>(ErrorNumber::OutOfMemory);
-    place = static_cast<int>(Place::Unknown);
+    place = placeOf(Place::Unknown);
   } catch (const std::exception&) {
     errorNumber = static_cast<int>(ErrorNumber::Internal);
-    place = static_cast<int>(Place::Unknown);
+    place = placeOf(Place::Unknown);
   }
   pc.music().stopSound();
   result.exitStatus = 1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -175,7 +176,7 @@ TEST(PageSwitch, TheDosPageSilencesTheRunAndTheSoundStaysOffWhenLeft) {
   EXPECT_FALSE(s.ctx.engine.soundOn);
   // The Main page's sound switch says so at once.
   EXPECT_EQ(s.textAt(0, 13, 16, 3), "Off");
-  s.runFor(0.5);  // what was queued before the switch may still sound
+  s.runFor(1.1);  // the beat sounding and the one queued ahead keep their clicks
   const std::uint64_t audibleAfterSwitch = s.sim.audibleFrames();
   s.runFor(3);
   EXPECT_GT(audibleAfterSwitch, audibleBefore);
@@ -185,6 +186,25 @@ TEST(PageSwitch, TheDosPageSilencesTheRunAndTheSoundStaysOffWhenLeft) {
   EXPECT_EQ(s.shown().currentPage, 0);
   EXPECT_FALSE(s.ctx.engine.soundOn);
   EXPECT_EQ(s.textAt(0, 13, 16, 3), "Off");
+}
+
+TEST(PageSwitch, MainPageFieldsAreBroughtUpToDateOnReturn) {
+  PageSession s;
+  s.tapExtended(scan::F2);
+  s.start();
+  s.runFor(5);  // bars 1 to 3 begin while the Main page is hidden
+  ASSERT_GE(s.ctx.engine.barNumber, 3);
+  EXPECT_NE(s.textAt(0, 19, 23, 9), "-Actual :");
+  s.pressExtended(scan::F10);
+  while (s.ctx.frame.page.currentPage != 0) mainLoopPass(s.ctx);
+  // In the same pass, before any further bar start.
+  char expected[32];
+  std::snprintf(expected, sizeof expected, "Bar │Bts:%5d│",
+                static_cast<int>(s.ctx.engine.barNumber));
+  EXPECT_EQ(s.textAt(0, 16, 23, 15), expected);
+  EXPECT_EQ(s.textAt(0, 19, 23, 9), "-Actual :");
+  EXPECT_EQ(s.textAt(0, 13, 19, 3), "   ");
+  EXPECT_TRUE(s.terminalShows(0));
 }
 
 TEST(PageSwitch, TheDosPageIsNotAnnouncedAndKeepsNoMessageLine) {

@@ -187,7 +187,6 @@ TEST(SessionRun, ABeatQueuedLateIsReportedAndThePlayGoesOn) {
   s.sim.setPassCost(1.0);
   s.runFor(0.5);
   s.sim.setPassCost(0);
-  std::string shownLine;
   // The late bar start is caught at the next hand-over and reported on the message line.
   ASSERT_TRUE(runUntilTrue(
       s, [&] { return s.ctx.frame.message.shownKey == "ErrorTiming"; }, 2.0));

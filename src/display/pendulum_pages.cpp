@@ -10,10 +10,14 @@ namespace {
 
 constexpr int kLeftPage = 5;
 
-bool leftPageActive(const Context& ctx) { return ctx.frame.page.activePage == kLeftPage; }
+bool leftPageActive(const Context& ctx) {
+  return ctx.frame.page.activePage == kLeftPage;
+}
 
 // Column of rod row r (or of the weight at row r) on the active side page.
-int sideColumn(const Context& ctx, int r) { return leftPageActive(ctx) ? r + 3 : 35 - r; }
+int sideColumn(const Context& ctx, int r) {
+  return leftPageActive(ctx) ? r + 3 : 35 - r;
+}
 
 }  // namespace
 
@@ -37,7 +41,9 @@ void drawSideRod(Context& ctx, int first, int last) {
   if (weight != 12) printAt(ctx, weight + 5, weightColumn, "███");
 }
 
-void drawMiddleRodRow(Context& ctx, int rodRow) { printAt(ctx, rodRow + 3, 19, "-││-"); }
+void drawMiddleRodRow(Context& ctx, int rodRow) {
+  printAt(ctx, rodRow + 3, 19, "-││-");
+}
 
 void drawMiddleWeight(Context& ctx) {
   int weight = ctx.pendulum.weightRow;

@@ -49,7 +49,10 @@ for _ in once; do
   answer_dialog "$bar" "$tempo" y || break
   check "no notice about silence" bash -c '! grep -qF "playing silently" <<<"$1"' _ "$(screen_text)"
   send_keys Space
-  check "the run reaches bar 4" wait_until 15 bar_number_at_least 4 || break
+  if ! wait_until 15 bar_number_at_least 4; then
+    fail "the run did not reach bar 4 (bar '$(bar_number)')"
+    break
+  fi
   check "during the run: nothing outside the program's 40 columns" only_the_layout
   check "during the run: no sound library lines" no_library_chatter
   streams="$(pulse_ctl list sink-inputs 2>/dev/null)"

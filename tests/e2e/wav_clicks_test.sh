@@ -15,7 +15,10 @@ for _ in once; do
   answer_dialog "$bar" "$tempo" y || break
   send_keys Space
   # Three whole bars are in the file once bar 4 has begun.
-  check "the run reaches bar 4" wait_until 15 bar_number_at_least 4 || break
+  if ! wait_until 15 bar_number_at_least 4; then
+    fail "the run did not reach bar 4 (bar '$(bar_number)')"
+    break
+  fi
   quit_program
   check "the program ends" wait_for_end 10
   check_equal "exit status" 0 "$(exit_status)"

@@ -137,8 +137,9 @@ void lowerTempoForLoad(Context& ctx) {
 
   // The measured tempo is where the processor kept up. An actual tempo of 0 (no measurement
   // yet) gives 256, so only the step of 5 applies; measured tempi above 256 wrap round.
-  const double rounded = std::nearbyint(static_cast<double>(ctx.stats.actualTempo) + 255.0);
-  const int candidate = static_cast<int>(realMod(rounded, 256.0)) + 1;
+  // The sum is a single-precision real like the measurement itself.
+  const float shifted = ctx.stats.actualTempo + 255.0f;
+  const int candidate = static_cast<int>(realMod(std::nearbyint(shifted), 256.0)) + 1;
   tempo.tempo = maxOf(kLowestTempo, minOf(tempo.tempo - 5, candidate));
   load.statsThreshold = minOf(tempo.tempo, load.statsThreshold);
   showThreshold(ctx);

@@ -167,6 +167,32 @@ INSTANTIATE_TEST_SUITE_P(Modes, AmountDigits,
                                            DigitCase{"SubtractStopsAtZero", -1, 3, 9, 0, " 0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(AutoTempo, MainRowDigitsChangeTheAmountWhileKeypadDigitsStayTempoKeys) {
+  EngineSession s;
+  s.enter("4 4 4 4", "120");
+  const struct {
+    char key;
+    int amount;
+    const char* field;
+  } steps[] = {{'7', 7, " 7"}, {'=', 7, " 7"}, {'9', 16, "16"}, {'=', 16, "16"},
+               {'9', 7, " 7"}, {'9', 0, " 0"}, {'=', 0, " 0"},  {'5', 5, " 5"}};
+  for (const auto& step : steps) {
+    s.tap(step.key);
+    EXPECT_EQ(s.ctx.autoTempo.autoAmount, step.amount) << "after " << step.key;
+    EXPECT_EQ(s.textAt(0, 19, 15, 2), step.field) << "after " << step.key;
+  }
+  s.pressKeypad('9', scan::PgUp);
+  s.runFor(0.05);
+  EXPECT_EQ(s.ctx.tempo.tempo, 180);
+  EXPECT_EQ(s.ctx.autoTempo.autoAmount, 5);
+  s.pressKeypad('0', scan::Insert);  // keypad 0: not the amount key
+  s.runFor(0.05);
+  EXPECT_EQ(s.ctx.autoTempo.autoAmount, 5);
+  s.tap('0');
+  EXPECT_EQ(s.ctx.autoTempo.autoAmount, 0);
+  EXPECT_EQ(s.ctx.tempo.tempo, 180);
+}
+
 TEST(AutoTempo, TheAmountIsNotRedrawnWhileAnotherKeyWaits) {
   EngineSession s;
   s.accept("4 4 4 4", 120);
@@ -279,8 +305,10 @@ TEST(AutoTempo, TheCorrectionRunsEverySecondBarAndOnlyWhenOn) {
 
 struct QueueSpeedCase {
   const char* name;
-  float speed;  // what the queue plays of the tempo it is sent
-  int sign;
+  unsigned speakerRate;  // frames per second the speaker counts; the host plays 48000
+  int tempo;
+  int sign;  // of the correction it settles on
+  bool cut;  // the corrected tempo would pass 255
 };
 
 class CorrectionAgainstTheQueue : public ::testing::TestWithParam<QueueSpeedCase> {};
@@ -288,35 +316,46 @@ class CorrectionAgainstTheQueue : public ::testing::TestWithParam<QueueSpeedCase
 TEST_P(CorrectionAgainstTheQueue, BringsTheMeasuredTempoToTheSetTempo) {
   const QueueSpeedCase& c = GetParam();
   EngineSession s;
-  s.accept("4 4 4 4", 120);
+  s.accept("4 4 4 4", c.tempo);
+  // A queue that plays off speed: its notes are counted at one rate and sounded at another,
+  // so every bar, as the clock measures it, is a few per cent too long or too short.
+  s.ctx.pc.music().setSampleRate(c.speakerRate);
+  const float speed = 48000.0f / static_cast<float>(c.speakerRate);
   switchCorrection(s);
   s.command(' ');
-  // The exact simulated queue plays a few per cent off: every measured bar is scaled.
-  s.runWatchingBars(50, [&] {
-    if (s.ctx.engine.barNumber > 1) s.ctx.stats.actualTempo *= c.speed;
-  });
+  s.runFor(60);
   const int correction = s.ctx.autoTempo.tempoCorrection;
-  EXPECT_EQ(s.ctx.tempo.tempoText, std::to_string(120 + correction));
-  EXPECT_EQ(s.ctx.pc.music().musicState().tempo, 120 + correction);
-  const float heard = c.speed * static_cast<float>(120 + correction);
-  EXPECT_NEAR(heard, 120, 1.5);
+  EXPECT_EQ(s.ctx.tempo.tempo, c.tempo);
+  EXPECT_EQ(s.ctx.tempo.tempoText, std::to_string(c.tempo + correction));
+  EXPECT_EQ(s.ctx.pc.music().musicState().tempo, c.tempo + correction);
+  if (c.cut) {
+    EXPECT_EQ(c.tempo + correction, 255);
+    EXPECT_NEAR(s.ctx.stats.actualTempo, speed * 255, 1.5);
+  } else {
+    // The measured tempo, from the clock, has come to the set tempo.
+    EXPECT_NEAR(s.ctx.stats.actualTempo, c.tempo, 1.5);
+  }
   if (c.sign == 0) {
     EXPECT_EQ(correction, 0);
     EXPECT_EQ(s.textAt(0, 18, 36, 5), "  c/m");
-  } else {
-    EXPECT_EQ(correction > 0 ? 1 : -1, c.sign);
-    const std::string sign = correction > 0 ? "+" : "-";
-    EXPECT_EQ(s.textAt(0, 18, 36, 5), sign + std::to_string(std::abs(correction)) + "c/m");
-    EXPECT_EQ(s.presetAt(0, 18, 36), 5);
-    EXPECT_EQ(s.presetAt(0, 18, 38), 1);
+    return;
   }
+  ASSERT_NE(correction, 0);
+  EXPECT_EQ(correction > 0 ? 1 : -1, c.sign);
+  const std::string sign = correction > 0 ? "+" : "-";
+  EXPECT_EQ(s.textAt(0, 18, 36, 5), sign + std::to_string(std::abs(correction)) + "c/m");
+  EXPECT_EQ(s.presetAt(0, 18, 36), c.cut ? 2 : 5);
+  EXPECT_EQ(s.presetAt(0, 18, 38), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Speeds, CorrectionAgainstTheQueue,
-                         ::testing::Values(QueueSpeedCase{"FourPerCentSlow", 0.96f, 1},
-                                           QueueSpeedCase{"ThreePerCentFast", 1.03f, -1},
-                                           QueueSpeedCase{"Exact", 1.0f, 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, CorrectionAgainstTheQueue,
+    ::testing::Values(QueueSpeedCase{"FourPerCentSlow", 50000, 120, 1, false},
+                      QueueSpeedCase{"ThreePerCentFast", 46602, 120, -1, false},
+                      QueueSpeedCase{"Exact", 48000, 120, 0, false},
+                      // 250 on a queue 10 per cent slow would need about +28: cut at +5.
+                      QueueSpeedCase{"CutAtTheTop", 53333, 250, 1, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CutCase {
   const char* name;

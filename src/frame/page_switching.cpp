@@ -1,6 +1,7 @@
 #include "frame/page_switching.h"
 
 #include <cmath>
+#include <string>
 
 #include "frame/context.h"
 #include "frame/helpers.h"
@@ -69,7 +70,9 @@ void announcePage(Context& ctx) {
   MessageLine& message = ctx.frame.message;
   int remembered = message.standardIndex;
   message.standardIndex = 6;
-  requestMessage(ctx, "StandardPage" + strOf(page.currentPage), "", 3, 8, 3);
+  std::string key = "StandardPage";
+  key += strOf(page.currentPage);
+  requestMessage(ctx, key, "", 3, 8, 3);
   showMessage(ctx);
   message.standardIndex = remembered == 5 ? 6 : remembered;
 }

@@ -84,10 +84,12 @@ void TextAdapter::locate(int row, int column) {
     badArgument("position " + std::to_string(row) + "," + std::to_string(column));
   }
   Page& page = active();
+  const int oldRow = page.row;
+  const int oldColumn = page.column;
   page.row = row;
   page.column = column;
   page.wrapPending = false;
-  if (activeShown()) changed_ = true;
+  noteCursorMove(oldRow, oldColumn, page);
 }
 
 void TextAdapter::setCursorVisible(bool visible) {
@@ -108,6 +110,7 @@ void TextAdapter::scrollWindow() {
   std::copy(rowStart(2), rowStart(kWindowRows + 1), rowStart(1));
   std::fill(rowStart(kWindowRows), rowStart(kWindowRows + 1), Cell{' ', attribute()});
   ++page.scrolls;
+  if (activeShown()) changed_ = true;
 }
 
 void TextAdapter::advanceRow() {
@@ -131,7 +134,15 @@ void TextAdapter::putChar(std::uint8_t code) {
       page.column = 1;
     }
   }
-  page.cells[indexOf(page.row, page.column)] = Cell{code, attribute()};
+  Cell& target = page.cells[indexOf(page.row, page.column)];
+  const Cell written{code, attribute()};
+  // Only a cell that really changes makes the terminal redraw: most fields are rewritten
+  // with what they already show, many times a second.
+  const bool differs = target.code != written.code || target.attribute != written.attribute;
+  if (activeShown() && (differs || cursorVisible_)) {
+    changed_ = true;
+  }
+  target = written;
   if (page.column == columns_) {
     page.wrapPending = true;
   } else {
@@ -141,7 +152,6 @@ void TextAdapter::putChar(std::uint8_t code) {
 
 void TextAdapter::write(std::string_view cp437) {
   for (char c : cp437) putChar(static_cast<std::uint8_t>(c));
-  if (activeShown() && !cp437.empty()) changed_ = true;
 }
 
 void TextAdapter::writeLine(std::string_view cp437) {
@@ -152,15 +162,16 @@ void TextAdapter::writeLine(std::string_view cp437) {
 void TextAdapter::newLine() {
   Page& page = active();
   page.wrapPending = false;
+  const int row = page.row;
+  const int column = page.column;
   advanceRow();
   page.column = 1;
-  if (activeShown()) changed_ = true;
+  noteCursorMove(row, column, page);
 }
 
 void TextAdapter::writeBlanks(int count) {
   if (count < 0) badArgument("blank count " + std::to_string(count));
   for (int i = 0; i < count; ++i) putChar(' ');
-  if (activeShown() && count > 0) changed_ = true;
 }
 
 void TextAdapter::moveToColumn(int column) {
@@ -219,6 +230,13 @@ host::ScreenView TextAdapter::screenView() {
   view.cursorColumn = shown.column;
   view.cursorVisible = cursorVisible_;
   return view;
+}
+
+void TextAdapter::noteCursorMove(int oldRow, int oldColumn, const Page& page) {
+  // A hidden cursor may wander freely; a shown one must be drawn where it now stands.
+  if (activeShown() && cursorVisible_ && (page.row != oldRow || page.column != oldColumn)) {
+    changed_ = true;
+  }
 }
 
 bool TextAdapter::takeChanged() {

@@ -125,6 +125,7 @@ class TextAdapter {
   void putChar(std::uint8_t code);
   void advanceRow();
   void scrollWindow();
+  void noteCursorMove(int oldRow, int oldColumn, const Page& page);
 
   AdapterKind kind_;
   int columns_ = 80;

@@ -305,15 +305,36 @@ TEST(TextAdapter, ChangedOnlyForWhatIsShown) {
   t.setVisiblePage(2);
   EXPECT_FALSE(t.takeChanged());
 
+  t.locate(1, 1);
   t.write("shown");
   EXPECT_TRUE(t.takeChanged());
-  t.locate(9, 9);
-  EXPECT_TRUE(t.takeChanged());
-  t.setCursorVisible(true);
-  EXPECT_TRUE(t.takeChanged());
-  t.setCursorVisible(true);
-  t.setColours(3, 0);
+  t.locate(1, 1);  // the same text again changes no cell: nothing to redraw
+  t.write("shown");
+  t.writeBlanks(0);
   EXPECT_FALSE(t.takeChanged());
+  t.locate(1, 1);
+  t.setColours(3, 0);
+  t.write("shown");  // same characters in other colours
+  EXPECT_TRUE(t.takeChanged());
+  t.locate(9, 9);  // a hidden cursor moves unseen
+  EXPECT_FALSE(t.takeChanged());
+  t.setCursorVisible(true);
+  EXPECT_TRUE(t.takeChanged());
+  t.setCursorVisible(true);
+  EXPECT_FALSE(t.takeChanged());
+  t.locate(9, 9);
+  EXPECT_FALSE(t.takeChanged());
+  t.locate(10, 1);  // a shown cursor is drawn where it now stands
+  EXPECT_TRUE(t.takeChanged());
+  t.newLine();
+  EXPECT_TRUE(t.takeChanged());
+  t.setColours(7, 0);
+  t.locate(24, 1);
+  (void)t.takeChanged();
+  t.setCursorVisible(false);
+  (void)t.takeChanged();
+  t.newLine();  // a scroll of the shown window moves every row
+  EXPECT_TRUE(t.takeChanged());
 }
 
 }  // namespace

@@ -138,7 +138,9 @@ TEST_P(PendulumWeight, FollowsTheTempoOnAllThreePagesWhileIdle) {
   EXPECT_EQ(s.textAt(kMiddle, w + 3, 19, 4), "▐██▌");
   EXPECT_EQ(s.textAt(kMiddle, w + 4, 19, 4), "▐██▌");
   for (int r = 1; r <= 13; ++r) {
-    if (r != w && r != w + 1) EXPECT_EQ(s.textAt(kMiddle, r + 3, 19, 4), "-││-") << "rod row " << r;
+    if (r != w && r != w + 1) {
+      EXPECT_EQ(s.textAt(kMiddle, r + 3, 19, 4), "-││-") << "rod row " << r;
+    }
   }
   const std::string tempo = (c.tempo < 100 ? " " : "") + std::to_string(c.tempo);
   for (int page : {kLeft, kMiddle, kRight}) EXPECT_EQ(s.textAt(page, 24, 12, 3), tempo);

@@ -21,6 +21,7 @@ constexpr int kContrastPreset = 5;
 constexpr int kLabelPreset = 6;
 constexpr char kEscape = 27;
 constexpr char kCtrlU = 21;
+constexpr char kCtrlP = 16;
 constexpr double kFrame = 1.0 / 48000;
 
 // 00:00:01 on 24 December 2026: clock readings close to 0 are fine-grained in single
@@ -90,6 +91,7 @@ struct TempoCase {
   int tempo;
   int beats;
   int sixteenths;
+  bool trapMode = false;  // bar starts caught by the low-queue handler instead of polling
 };
 
 class MeasuredTempo : public ::testing::TestWithParam<TempoCase> {};
@@ -103,6 +105,11 @@ TEST_P(MeasuredTempo, EqualsTheSetTempoWhenTheQueueIsExact) {
   s.runFor(0.2);
   ASSERT_EQ(s.ctx.tempo.tempo, c.tempo);
   const double bar = 15.0 * c.sixteenths / c.tempo;
+  if (c.trapMode) {
+    s.tap(kEscape);
+    s.tap(kCtrlP);
+    ASSERT_TRUE(s.ctx.engine.trapMode);
+  }
 
   s.tap(' ', 0);
   const double tapped = s.sim.now();
@@ -142,11 +149,13 @@ INSTANTIATE_TEST_SUITE_P(Rhythms, MeasuredTempo,
                          ::testing::Values(TempoCase{"4 4 4 4", "", 120, 4, 16},
                                            TempoCase{"3 3 2", "100", 100, 3, 8},
                                            TempoCase{"-4 4 6", "90", 90, 3, 14},
-                                           TempoCase{"2 2 2 2 2 2 2", "233", 233, 7, 14}),
+                                           TempoCase{"2 2 2 2 2 2 2", "233", 233, 7, 14},
+                                           TempoCase{"4 4 4 4", "", 120, 4, 16, true}),
                          [](const auto& info) {
                            return std::to_string(info.param.sixteenths) + "Sixteenths" +
                                   std::to_string(info.param.beats) + "BeatsAt" +
-                                  std::to_string(info.param.tempo);
+                                  std::to_string(info.param.tempo) +
+                                  (info.param.trapMode ? "Trapped" : "Polled");
                          });
 
 // At noon the readings step by 1/256 s; a bar of 2 s spans whole steps, so even there the
@@ -185,6 +194,8 @@ TEST(StatisticsBox, AWholeRunOnTheMainPageAtNoon) {
   EXPECT_NEAR(secondsShown(valueOf(s, 22)), 21.0, 0.005);
   // The clock lines: the time of day of the simulated clock, the date as dd/mm-yy.
   EXPECT_EQ(statsRow(s, 23), "Time    : 12:00:" + std::to_string(static_cast<int>(s.sim.now())));
+  EXPECT_EQ(s.presetAt(0, 23, 23), kNormalPreset);
+  EXPECT_EQ(s.presetAt(0, 23, 40), kNormalPreset);
   EXPECT_EQ(statsRow(s, 24), "Date    : 23/12-26");
   EXPECT_EQ(s.presetAt(0, 24, 23), kLabelPreset);
   EXPECT_EQ(s.ctx.stats.actualTempo, 120);

@@ -299,6 +299,33 @@ TEST_F(LoadTest, PlusKeySwitchesOnAtAnyTempoAndLiftsTheThreshold) {
   EXPECT_TRUE(f.ctx.frame.keys.pendingKey.empty());
 }
 
+struct CollectionWarningCase {
+  int beatCount;
+  int statsSuppression;
+  int loadMargin;
+  bool warned;
+};
+
+class CollectionWarning : public LoadTest,
+                          public ::testing::WithParamInterface<CollectionWarningCase> {};
+
+TEST_P(CollectionWarning, OnlyForLongBarsWithStatisticsOffAndNoDeficit) {
+  const CollectionWarningCase& c = GetParam();
+  f.ctx.rhythm.beatCount = c.beatCount;
+  f.ctx.load.statsSuppression = c.statsSuppression;
+  f.ctx.load.loadMargin = c.loadMargin;
+  const std::string before = messageRow();
+  warnCollection(f.ctx);
+  EXPECT_EQ(f.ctx.frame.message.shownKey == "ErrorGC", c.warned);
+  EXPECT_EQ(messageRow(), c.warned ? "   Garbage Collection may cause delay.  " : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CollectionWarning,
+                         ::testing::Values(CollectionWarningCase{65, 2, 0, true},
+                                           CollectionWarningCase{64, 2, 0, false},
+                                           CollectionWarningCase{65, 0, 0, false},
+                                           CollectionWarningCase{65, 2, -1, false}));
+
 TEST_F(LoadTest, FreeMemoryLine) {
   showFreeMemory(f.ctx);
   EXPECT_EQ(row(17), "Free Mem:  65535 b");

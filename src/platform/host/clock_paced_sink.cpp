@@ -5,8 +5,12 @@
 
 namespace rhythmate::host {
 namespace {
+// With nothing waiting in the note queue the sink looks again every tick, so that a note
+// queued from empty starts at once; while notes wait it sleeps until the next one begins,
+// since nothing the program can see happens between two note starts.
 constexpr auto kTick = std::chrono::milliseconds(2);
-}
+constexpr auto kLongestSleep = std::chrono::milliseconds(20);
+}  // namespace
 
 ClockPacedSink::~ClockPacedSink() {
   stop();
@@ -53,8 +57,17 @@ void ClockPacedSink::run(SampleSource& source) {
       rendered += n;
       frames_.store(base + rendered, std::memory_order_relaxed);
     }
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wakeAt = now + kTick;
+    const std::uint64_t toOnset = source.framesToNextOnset();
+    if (toOnset != SampleSource::kNoOnset) {
+      // The moment the frame after the onset is due, so the onset itself is rendered then.
+      const std::uint64_t frame = rendered + toOnset + 1;
+      const auto nanoseconds = (frame * 1000000 + rate_ - 1) / rate_ * 1000;
+      wakeAt = std::min(startedAt + std::chrono::nanoseconds(nanoseconds), now + kLongestSleep);
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    if (stopSignal_.wait_for(lock, kTick, [this] { return stopping_; })) return;
+    if (stopSignal_.wait_until(lock, wakeAt, [this] { return stopping_; })) return;
   }
 }
 

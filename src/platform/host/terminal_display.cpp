@@ -69,6 +69,10 @@ void TerminalDisplay::present(const ScreenView& view) {
 }
 
 void TerminalDisplay::bell() {
+  // A paste of thousands of refused keys rings once per moment, not thousands of times.
+  const double at = now();
+  if (at < lastBell_ + kBellGap) return;
+  lastBell_ = at;
   beep();
 }
 

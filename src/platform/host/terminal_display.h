@@ -41,13 +41,14 @@ class TerminalDisplay : public Display {
   void tick();
 
   static constexpr double kNoticeSeconds = 5.0;
+  // Seconds on the monotonic clock.
+  static double now();
 
  private:
   void drawScreen();
   void drawCell(int row, int column, std::uint16_t cell);
   void drawNotice(const ScreenPlacement& place);
   void placeCursor(const ScreenPlacement& place);
-  static double now();
 
   TerminalSession& session_;
   std::array<wchar_t, 256> glyphs_{};
@@ -63,8 +64,10 @@ class TerminalDisplay : public Display {
   bool fullRedraw_ = true;
   int cursorShown_ = -1;  // what curs_set last got
 
-  std::string notice_;            // CP437 codes
-  double noticeUntil_ = 0;        // 0: not yet shown
+  std::string notice_;                      // CP437 codes
+  double noticeUntil_ = 0;                  // 0: not yet shown
+  static constexpr double kBellGap = 0.05;  // seconds between two bells at the least
+  double lastBell_ = -1;
   bool noticeOverRow25_ = false;  // the notice covers row 25 of the screen
   int noticeOutsideRow_ = -1;     // terminal row of a notice below the screen
 };

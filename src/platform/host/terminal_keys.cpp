@@ -236,12 +236,19 @@ TerminalKeys::TerminalKeys(TerminalSession&, TerminalDisplay& display) : display
 }
 
 bool TerminalKeys::poll(KeyStroke& key) {
+  // The program asks at every check point, thousands of times a second; after an empty
+  // answer the terminal is left alone for half a millisecond, which no typist notices.
+  const double now = TerminalDisplay::now();
+  if (now < quietUntil_) return false;
   display_.tick();
   // Input the PC keyboard cannot produce is skipped; a flood is taken in bounded steps.
   for (int attempt = 0; attempt < 64; ++attempt) {
     wint_t value = 0;
     const int kind = get_wch(&value);
-    if (kind == ERR) return false;
+    if (kind == ERR) {
+      quietUntil_ = now + kQuietAfterEmpty;
+      return false;
+    }
     if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
       display_.redraw();
       continue;

@@ -65,7 +65,9 @@ class TerminalKeys : public KeySource {
   bool poll(KeyStroke& key) override;
 
  private:
+  static constexpr double kQuietAfterEmpty = 0.0005;  // seconds
   TerminalDisplay& display_;
+  double quietUntil_ = 0;
 };
 
 }  // namespace rhythmate::host

@@ -34,7 +34,15 @@ bool isKey(const Context& ctx, char character) {
 // keypad acts the same with Num Lock on or off.
 bool isTempoKey(int scan) {
   switch (scan) {
-    case 71: case 72: case 73: case 75: case 76: case 77: case 79: case 80: case 81:
+    case 71:
+    case 72:
+    case 73:
+    case 75:
+    case 76:
+    case 77:
+    case 79:
+    case 80:
+    case 81:
       return true;
     default:
       return false;
@@ -58,11 +66,14 @@ void newRhythm(Context& ctx) {
   ctx.pc.music().queueLowOff();
   ctx.pc.music().stopSound();
   ctx.engine.runState = Pause;
+  // The Metronome page keeps its own way back (F9) across the entry.
+  const int pageBeforeMetronome = page.savedPage;
   page.savedPage = page.visiblePage;
   page.visiblePage = 0;
   selectPage(ctx);
   enterRhythm(ctx);
   page.visiblePage = page.savedPage;
+  page.savedPage = pageBeforeMetronome;
   returnToMainPage(ctx);
   ctx.load.statsThreshold = 256;
   drawMainPage(ctx);
@@ -80,7 +91,9 @@ bool isMainRowDigit(const Context& ctx) {
 
 }  // namespace
 
-void consumeKey(Context& ctx) { ctx.frame.keys.pendingKey.clear(); }
+void consumeKey(Context& ctx) {
+  ctx.frame.keys.pendingKey.clear();
+}
 
 void escapeCommand(Context& ctx) {
   KeyState& keys = ctx.frame.keys;
@@ -151,17 +164,25 @@ void dispatchKey(Context& ctx) {
     tempoKeyAction(ctx);
     afterKeypadTempo(ctx);
   } else if (isKey(ctx, '>')) {
-    if (autoTempo.autoChange == -1) stopAutoChange(ctx);
-    else if (autoTempo.autoChange == 0) startAccelerando(ctx);
+    if (autoTempo.autoChange == -1)
+      stopAutoChange(ctx);
+    else if (autoTempo.autoChange == 0)
+      startAccelerando(ctx);
   } else if (isKey(ctx, '.')) {
-    if (autoTempo.autoChange != 0) stopAutoChange(ctx);
-    else startAccelerando(ctx);
+    if (autoTempo.autoChange != 0)
+      stopAutoChange(ctx);
+    else
+      startAccelerando(ctx);
   } else if (isKey(ctx, '<')) {
-    if (autoTempo.autoChange == 1) stopAutoChange(ctx);
-    else if (autoTempo.autoChange == 0) startRallentando(ctx);
+    if (autoTempo.autoChange == 1)
+      stopAutoChange(ctx);
+    else if (autoTempo.autoChange == 0)
+      startRallentando(ctx);
   } else if (isKey(ctx, ',')) {
-    if (autoTempo.autoChange != 0) stopAutoChange(ctx);
-    else startRallentando(ctx);
+    if (autoTempo.autoChange != 0)
+      stopAutoChange(ctx);
+    else
+      startRallentando(ctx);
   } else if (isKey(ctx, '0') && keys.keyScanCode == 11) {
     zeroAmount(ctx);
   } else if (isMainRowDigit(ctx)) {

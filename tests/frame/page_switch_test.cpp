@@ -139,6 +139,17 @@ TEST(PageSwitch, MetronomeBackFromHelpReturnsToHelp) {
   EXPECT_EQ(s.textAt(1, 1, 1, 4), "HELP");
 }
 
+TEST(PageSwitch, MetronomeBackStillLeadsHomeAfterANewRhythm) {
+  PageSession s;
+  s.keys({scan::F1, scan::F9});
+  s.enter("4 4 4");  // the rhythm entry is left for the Metronome page again
+  s.runFor(0.05);
+  ASSERT_EQ(s.shown().currentPage, 9);
+  s.tapExtended(scan::F9);
+  EXPECT_EQ(s.shown().currentPage, 1);
+  EXPECT_EQ(s.textAt(1, 1, 1, 4), "HELP");
+}
+
 TEST(PageSwitch, MetronomeBackFromBlinkLeadsToTheDosPageAndSilence) {
   PageSession s;
   s.keys({scan::F8, scan::F9});

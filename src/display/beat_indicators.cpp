@@ -6,19 +6,13 @@
 #include "display/rhythm_page.h"
 #include "frame/context.h"
 #include "frame/helpers.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "platform/cp437.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
-namespace {
-
-constexpr int kRhythmPage = 2;
-constexpr int kBlinkPage = 8;
-constexpr int kMetronomePage = 9;
-
-}  // namespace
 
 void updateBeatIndicators(Context& ctx) {
   const int page = ctx.frame.page.currentPage;

@@ -10,6 +10,7 @@
 #include "frame/context.h"
 #include "frame/helpers.h"
 #include "frame/message_line.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "pages/main_page.h"
@@ -26,8 +27,6 @@ void traceEvent(Context& ctx, std::string_view name, int value) {
 }
 
 constexpr int kRhythmVideoPage = 2;
-constexpr int kBlinkPage = 8;
-constexpr int kMetronomePage = 9;
 // At most this many further whole rests are queued at once, so the queue never overflows.
 constexpr int kWholeRestsPerChunk = 10;
 

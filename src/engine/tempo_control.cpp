@@ -10,6 +10,7 @@
 #include "frame/context.h"
 #include "frame/helpers.h"
 #include "frame/message_line.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "supervision/bar_statistics.h"
@@ -24,10 +25,6 @@ constexpr int kLowestTempo = 32;
 constexpr int kHighestTempo = 255;
 
 constexpr int kTempoLineIndex = 5;  // the tempo banner among the standard lines
-constexpr int kMetronomePage = 9;
-constexpr int kBlinkPage = 8;
-constexpr int kRhythmPage = 2;
-constexpr int kMainPage = 0;
 constexpr int kRhythmVideoPage = 2;
 constexpr int kBlinkVideoPage = 3;
 

@@ -14,6 +14,7 @@
 #include "frame/context.h"
 #include "frame/helpers.h"
 #include "frame/message_line.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "pages/dos_play_pages.h"
@@ -24,14 +25,6 @@
 namespace rhythmate {
 namespace {
 
-constexpr int kMainPage = 0;
-constexpr int kHelpPage = 1;
-constexpr int kRhythmPage = 2;
-constexpr int kDosPage = 3;
-constexpr int kInfoPage = 4;
-constexpr int kBlinkPage = 8;
-constexpr int kMetronomePage = 9;
-constexpr int kPlayPage = 10;
 constexpr int kDosShown = -3;  // currentPage while the 'DOS' page is on screen
 
 constexpr int kFirstFunctionScan = 59;  // F1; F10 is 68

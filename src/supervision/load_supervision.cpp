@@ -20,6 +20,7 @@
 #include "frame/context.h"
 #include "frame/helpers.h"
 #include "frame/message_line.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "platform/cp437.h"
@@ -34,10 +35,6 @@ constexpr int kNormal = 1;
 constexpr int kAlert = 2;
 constexpr int kHighlight = 4;
 constexpr int kLabel = 6;
-
-constexpr int kRhythmPage = 2;
-constexpr int kBlinkPage = 8;
-constexpr int kMetronomePage = 9;
 
 // Three idle passes between two hand-overs is the balance point.
 constexpr float kBalancePasses = 3;

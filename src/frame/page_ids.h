@@ -1,0 +1,16 @@
+// The logical ids of the pages in the page table. The text pages 0 to 4 are drawn on the
+// video page of the same number; the Metronome page has video pages 5 to 7 of its own.
+#pragma once
+
+namespace rhythmate {
+
+inline constexpr int kMainPage = 0;
+inline constexpr int kHelpPage = 1;
+inline constexpr int kRhythmPage = 2;
+inline constexpr int kDosPage = 3;
+inline constexpr int kInfoPage = 4;
+inline constexpr int kBlinkPage = 8;
+inline constexpr int kMetronomePage = 9;
+inline constexpr int kPlayPage = 10;
+
+}  // namespace rhythmate

@@ -6,9 +6,10 @@
 namespace rhythmate::host {
 namespace {
 // With nothing waiting in the note queue the sink looks again every tick, so that a note
-// queued from empty starts at once; while notes wait it sleeps until the next one begins,
-// since nothing the program can see happens between two note starts.
-constexpr auto kTick = std::chrono::milliseconds(2);
+// queued from empty starts within a few milliseconds (no one hears a silent sink, and the
+// bar's timing counts from that start); while notes wait it sleeps until the next one
+// begins, since nothing the program can see happens between two note starts.
+constexpr auto kTick = std::chrono::milliseconds(5);
 constexpr auto kLongestSleep = std::chrono::milliseconds(20);
 }  // namespace
 

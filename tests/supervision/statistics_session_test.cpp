@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,10 @@ struct TempoCase {
   int sixteenths;
   bool trapMode = false;  // bar starts caught by the low-queue handler instead of polling
 };
+
+void PrintTo(const TempoCase& c, std::ostream* out) {
+  *out << '"' << c.rhythm << "\" at " << c.tempo << (c.trapMode ? ", trapped" : "");
+}
 
 class MeasuredTempo : public ::testing::TestWithParam<TempoCase> {};
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libasound2-dev googletest libgtest-dev libgmock-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(tmux pulseaudio pulseaudio-utils python3 clang libclang-rt-14-dev)
+  packages+=(tmux strace pulseaudio pulseaudio-utils python3 clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -104,6 +104,11 @@ TerminalSession::TerminalSession() {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   curs_set(0);
+  // Until the screen has once come back from endwin, ncurses sends its output at every
+  // cursor jump, so one screen reaches the terminal in dozens of pieces and a flip of the
+  // pendulum shows half done. One round trip now makes every refresh a single write.
+  endwin();
+  refresh();
   startColours();
 
   std::string exitSequence = capability("sgr0") + capability("cnorm") + capability("rmkx");

@@ -23,7 +23,8 @@ class MusicQueue {
   // Notes and pauses waiting that have not begun; 0 while the last one sounds.
   int queuedNotes() const;
   // The handler becomes due when a note begins while the count is n (falls from n to n-1).
-  // n is 1..32. Arming again replaces the threshold and handler and drops a due event.
+  // n is 1..32. Arming again replaces the threshold and handler; an event already due stays
+  // due and runs the new handler at the next enable (only queueLowOff drops it).
   void armQueueLow(int n, std::function<void()> handler);
   void queueLowOn();
   void queueLowOff();

@@ -42,9 +42,10 @@ bool Speaker::takeNoteStart(NoteOnset& onset) {
   return true;
 }
 
+// A new threshold leaves an event that is already due alone: held, it still runs at the next
+// enable, as the bar start does when it falls between the hold and the new threshold.
 void Speaker::armLow(int n) {
   lowCount_.store(n, std::memory_order_relaxed);
-  lowGeneration_.fetch_add(1, std::memory_order_release);
 }
 
 void Speaker::setLowState(QueueLowState state) {

@@ -48,7 +48,7 @@ class Speaker : public host::SampleSource {
   void armLow(int n);
   void setLowState(QueueLowState state);
   QueueLowState lowState() const { return lowState_.load(std::memory_order_relaxed); }
-  // True (once) when the event has become due since it was last armed or switched off.
+  // True (once) when the event has become due since it was last switched off.
   bool takeDueLow();
 
   // --- audio thread ---
@@ -78,8 +78,8 @@ class Speaker : public host::SampleSource {
   std::atomic<std::uint64_t> onsetsWritten_{0};
   std::atomic<std::uint64_t> onsetsRead_{0};  // advanced by the program thread
 
-  // Low-queue event. Arming or switching off starts a new generation, so an event that the
-  // audio thread marks for an older generation is dropped.
+  // Low-queue event. Switching off starts a new generation, so an event that the audio
+  // thread marks for an older generation is dropped.
   std::atomic<int> lowCount_{0};
   std::atomic<QueueLowState> lowState_{QueueLowState::Off};
   std::atomic<std::uint64_t> lowGeneration_{1};

@@ -272,20 +272,38 @@ TEST_F(MusicQueueTest, LowQueueHandlerRunsAtTheCheckPointAfterTheCountFallsFromN
   }
 }
 
-TEST_F(MusicQueueTest, ArmingAgainDropsAnEventThatWasDue) {
+// The bar start's order: hold, arm the new threshold, enable. A note that began between the
+// hold and the arming is not lost: the new handler runs for it at the enable.
+TEST_F(MusicQueueTest, AnEventDueWhileHeldSurvivesArmingAgain) {
   int ran = 0;
   queue.armQueueLow(1, [&] { ++ran; });
   queue.queueLowHold();
   queue.playMusic("T255C64");
   render(10);
   queue.armQueueLow(1, [&] { ran += 10; });
+  queue.runDueEvents();
+  EXPECT_EQ(ran, 0);  // still held
   queue.queueLowOn();
   queue.runDueEvents();
-  EXPECT_EQ(ran, 0);
+  queue.runDueEvents();
+  EXPECT_EQ(ran, 10);  // once, by the new handler
+  // The new threshold in force: the second note begins with 2 waiting, the third with 1.
   queue.playMusic("C64C64");
-  render(2000);
+  renderTo(1000);
   queue.runDueEvents();
   EXPECT_EQ(ran, 10);
+  renderTo(2000);
+  queue.runDueEvents();
+  EXPECT_EQ(ran, 20);
+  // Off drops a due event, whatever is armed afterwards.
+  queue.queueLowHold();
+  queue.playMusic("C64");
+  renderTo(3000);
+  queue.queueLowOff();
+  queue.armQueueLow(1, [&] { ran += 100; });
+  queue.queueLowOn();
+  queue.runDueEvents();
+  EXPECT_EQ(ran, 20);
 }
 
 TEST_F(MusicQueueTest, LowQueueHandlerRunsOneAtATime) {

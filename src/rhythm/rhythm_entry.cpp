@@ -1,5 +1,6 @@
 #include "rhythm/rhythm_entry.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/bar_score.h"
@@ -45,6 +46,17 @@ void drawEntryPage(Context& ctx) {
   text.newLine();
 }
 
+// Blanks the answer rows 9 to 15 of the 40-column page before the rhythm is asked again.
+// A line can be longer than those rows hold, and a shorthand echo of 128 beats runs on
+// below them too: the blanks then reach to the end of lastRow, so that nothing of the
+// rejected line stays beside the tempo and accent answers.
+void blankAnswerRows(Context& ctx, int lastRow) {
+  TextAdapter& text = ctx.pc.text();
+  const int reach = (lastRow - 8) * text.columns() - ctx.frame.columnOffset;
+  at(ctx, 9, 1);
+  text.writeBlanks(std::max(7 * 40, reach));
+}
+
 void askRhythm(Context& ctx) {
   RhythmModel& rhythm = ctx.rhythm;
   rhythm.rhythmAccepted = false;
@@ -52,14 +64,13 @@ void askRhythm(Context& ctx) {
     printAt(ctx, 9, 1, "Enter rhythm:");
     rhythm.rhythmText = readLine(ctx.pc);
     rhythm.entryEndRow = ctx.pc.text().cursorRow();
+    const int typedEndRow = rhythm.entryEndRow;
     showInputTitle(ctx);
     analyseRhythm(ctx);
     if (rhythm.rhythmAccepted) {
       buildBarScore(ctx);
     } else {
-      // Blank the answer rows 9 to 15 of the 40-column page and ask again.
-      at(ctx, 9, 1);
-      ctx.pc.text().writeBlanks(7 * 40);
+      blankAnswerRows(ctx, std::max(typedEndRow, rhythm.entryEndRow));
     }
   }
 }

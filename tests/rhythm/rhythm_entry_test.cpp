@@ -133,6 +133,32 @@ TEST(EntryDialog, RejectedLineShowsItsMessageAndAsksAgain) {
   EXPECT_EQ(program.textAt(0, 9, 1, 40), "Enter rhythm: 4  4  4 " + blanks(18));
 }
 
+// A rejected line or shorthand echo that ran below row 15 is blanked as far as it went, so
+// that none of it is left beside the tempo and accent answers.
+class LongRejectedLine : public ::testing::TestWithParam<AdapterKind> {};
+
+TEST_P(LongRejectedLine, LeavesNothingUnderTheLaterQuestions) {
+  for (const std::string& rejected : {std::string(480, 'x'), std::string("-128 0")}) {
+    ProgramFixture program(GetParam(), GetParam() == AdapterKind::Single ? 'H' : 'C');
+    Typist(program).type(rejected + "\r4 4\r\rn");
+    enterRhythm(program.ctx);
+    ASSERT_TRUE(program.ctx.rhythm.rhythmAccepted);
+    const int width = program.pc.text().columns();
+    const int offset = program.ctx.frame.columnOffset;
+    for (int row : {10, 13, 15, 16, 17, 19, 22, 24}) {
+      EXPECT_EQ(program.rowText(0, row), blanks(width)) << rejected.substr(0, 6) << " row " << row;
+    }
+    EXPECT_EQ(program.rowText(0, 21),
+              blanks(offset) + "Enter tempo (crotchets/min.) [120]: " + blanks(width - offset - 36))
+        << rejected.substr(0, 6);
+    EXPECT_EQ(program.textAt(0, 9, 1, 40), "Enter rhythm:4 4" + blanks(24));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapters, LongRejectedLine,
+                         ::testing::Values(AdapterKind::Pages40, AdapterKind::Pages80,
+                                           AdapterKind::Single));
+
 TEST(EntryDialog, TitleIsShownWhileTheRhythmIsAsked) {
   ProgramFixture program;
   std::string title;

@@ -65,6 +65,10 @@ TEST(Accent, ToggleRedrawsTheMiniPendulumOnlyForAnAccentableBeat) {
     bool untouched =
         program.textAt(0, 22, 14, 8) == "????????" && program.textAt(0, 23, 14, 8) == "????????";
     EXPECT_EQ(!untouched, c.redrawn) << c.line << " beat " << c.shownBeat;
+    // Redrawn in the colour of the new setting: accents are now off, so not the accent yellow.
+    if (c.redrawn) {
+      EXPECT_EQ(program.presetAt(0, 22, 16), 6) << c.line << " beat " << c.shownBeat;
+    }
   }
 }
 

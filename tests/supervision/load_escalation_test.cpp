@@ -103,6 +103,44 @@ TEST(LoadEscalation, ShedsTheStatisticsThenTheCostlyPageThenTheTempo) {
   EXPECT_EQ(s.ctx.engine.runState, RunState::Run);
 }
 
+struct CostlyPageCase {
+  const char* name;
+  int pageKey;
+  int pageId;
+  const char* message;
+};
+
+class LeavingACostlyPage : public ::testing::TestWithParam<CostlyPageCase> {};
+
+// The Blink and Metronome pages live on other video pages than their ids, and the Blink page
+// has no message line of its own: the reason must still reach the Main page, and the page
+// switch must start from the page really shown.
+TEST_P(LeavingACostlyPage, EndsOnTheMainPageWithTheReason) {
+  const CostlyPageCase& c = GetParam();
+  EngineSession s;
+  s.enter("4 4 4 4", "120");
+  s.tapExtended(c.pageKey);
+  ASSERT_EQ(s.ctx.frame.page.currentPage, c.pageId);
+  s.tap(' ');
+  s.sim.setPassCost(kSlowPass);
+  const PageState& page = s.ctx.frame.page;
+  ASSERT_TRUE(s.runUntilTrue([&] { return page.currentPage != c.pageId; }, 40));
+  EXPECT_EQ(s.ctx.frame.message.shownKey, "ErrorSlowPage");
+  EXPECT_EQ(page.currentPage, 0);
+  EXPECT_EQ(page.visiblePage, 0);
+  EXPECT_EQ(page.visiblePageOverride, -1);
+  EXPECT_EQ(s.textAt(0, 25, 1, 40), c.message);
+  EXPECT_EQ(s.presetAt(0, 25, 1), 2);
+  EXPECT_EQ(s.textAt(0, 14, 16, 3), "Off") << "the Main page is shown as it stands now";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, LeavingACostlyPage,
+    ::testing::Values(
+        CostlyPageCase{"Blink", scan::F8, 8, " CPU too slow to display Blink page     "},
+        CostlyPageCase{"Metronome", scan::F9, 9, " CPU too slow to display Metronome page "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A run at tempo 40 on a processor too slow even for that, up to the moment the tempo had
 // to be given up: "CPU is too slow for this rhythm & tempo." at tempo 32.
 void runUntilTooSlow(EngineSession& s) {

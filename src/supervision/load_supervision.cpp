@@ -122,15 +122,20 @@ void lowerTempoForLoad(Context& ctx) {
   TempoState& tempo = ctx.tempo;
   LoadState& load = ctx.load;
   if (tempo.tempo < 37) {
-    requestMessage(ctx, "ErrorSlow", cp437("CPU is too slow for this rhythm & tempo."), 4, 6,
-                   kAlert);
+    // Once given up, asking again would only restart the message's time, and the rhythm
+    // entry due when it expires would never come while the processor stays this slow.
+    if (ctx.frame.message.shownKey != "ErrorSlow") {
+      requestMessage(ctx, "ErrorSlow", cp437("CPU is too slow for this rhythm & tempo."), 4, 6,
+                     kAlert);
+      showMessage(ctx);
+    }
   } else {
     requestMessage(
         ctx, "ErrorAdjust" + strOf(tempo.tempo),
         "Tempo " + padNumber(tempo.tempo, 3, ' ') + cp437(" is too fast, decremented by ≥5"), 4, 6,
         kAlert);
+    showMessage(ctx);
   }
-  showMessage(ctx);
 
   // The measured tempo is where the processor kept up. An actual tempo of 0 (no measurement
   // yet) gives 256, so only the step of 5 applies; measured tempi above 256 wrap round.

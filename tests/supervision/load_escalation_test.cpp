@@ -193,6 +193,33 @@ TEST(LoadEscalation, BelowTempo37TheRhythmEntryReturnsOnceTheMessageHasExpired) 
   EXPECT_NE(s.ctx.frame.message.shownKey, "ErrorSlow");
 }
 
+// Beats so short that the escalation comes round again at tempo 32 before the message's four
+// seconds are over: the time of the give-up still runs from the first message.
+TEST(LoadEscalation, GivingUpIsNotPostponedByFurtherSlowChecksAtTheFloor) {
+  EngineSession s;
+  s.enter("1 1 1 1", "36");
+  s.tap(' ');
+  s.sim.setPassCost(0.3);
+  const MessageLine& message = s.ctx.frame.message;
+  ASSERT_TRUE(s.runUntilTrue([&] { return message.shownKey == "ErrorSlow"; }, 60));
+  const double shownNow = s.sim.now();
+  const float firstShownAt = message.shownAt;
+  bool playingBeforeExpiry = false;
+  bool entryAfterExpiry = false;
+  s.sim.onTime(shownNow + 3.5, [&] {
+    playingBeforeExpiry = s.ctx.engine.runState == RunState::Run &&
+                          message.shownKey == "ErrorSlow" && message.shownAt == firstShownAt;
+  });
+  s.sim.onTime(shownNow + 6, [&] {
+    entryAfterExpiry = message.shownKey == "Input" && s.textAt(0, 9, 1, 13) == "Enter rhythm:";
+  });
+  scriptKeysAt(s, shownNow + 7, "3 3\r90\rn");
+  s.runFor(9);
+  EXPECT_TRUE(playingBeforeExpiry);
+  EXPECT_TRUE(entryAfterExpiry);
+  EXPECT_EQ(s.ctx.rhythm.rhythmText, "3 3");
+}
+
 TEST(LoadEscalation, AKeypadTempoChangeCallsOffTheReturnToTheRhythmEntry) {
   EngineSession s;
   runUntilTooSlow(s);

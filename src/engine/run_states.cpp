@@ -84,7 +84,11 @@ void queueFirstBeat(Context& ctx) {
   engine.barsQueued += 1;
   afterBeatQueued(ctx);
   if (!(engine.runState == Run && engine.barsQueued == 1)) {
-    if (engine.trapMode) {
+    if (engine.trapMode && music.queuedNotes() < engine.queueThreshold) {
+      // The downbeat began while the handler was being armed, perhaps before it: the fall it
+      // waits for may be past, and a later beat would set it off. Take the bar start now.
+      lowQueueHandler(ctx);
+    } else if (engine.trapMode) {
       music.queueLowOn();
     } else {
       engine.barStartArmed = true;
@@ -113,6 +117,8 @@ void queueBeat(Context& ctx) {
   music.playMusic(beatText(ctx, ctx.engine.nextBeat));
   // The count at which the beat's first note has not yet begun: below it, the beat sounds.
   ctx.engine.queueThreshold = music.queuedNotes();
+  // The trace shows how much of the previous beat's last note was left at the hand-over.
+  traceEvent(ctx, "beat-queued", ctx.engine.nextBeat);
 }
 
 void checkLateSteps(Context& ctx) {

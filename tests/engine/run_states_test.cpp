@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "frame/helpers.h"
@@ -327,6 +330,63 @@ TEST(RunStates, TrapModeFindsTheSameBarStartsAsPolling) {
       EXPECT_NEAR(trapped[i].lastBarSeconds, 1.5, 0.01) << "bar " << i + 1;
     }
   }
+}
+
+// The processor is taken away right after the downbeat's text is handed over, until its
+// first note has begun: the low-queue handler is armed only after the fall it waits for.
+class AwayAfterDownbeatHandOver : public host::Trace {
+ public:
+  explicit AwayAfterDownbeatHandOver(EngineSession& s)
+      : s_(s), inner_(std::move(s.sim.host().trace)) {}
+  void event(std::string_view name, std::string_view fields) override {
+    if (inner_) inner_->event(name, fields);
+    if (!armed || name != "beat-queued" || fields != "1") return;
+    armed = false;
+    while (s_.queued() >= s_.ctx.engine.queueThreshold) s_.sim.advance(0.0005);
+  }
+  bool armed = false;
+
+ private:
+  EngineSession& s_;
+  std::unique_ptr<host::Trace> inner_;
+};
+
+TEST(RunStates, TrapModeCatchesADownbeatThatBeganBeforeTheHandlerWasArmed) {
+  EngineSession s;
+  s.accept("4 4 4 4");
+  s.command(kEscape);
+  s.command(kCtrlP);
+  auto trace = std::make_unique<AwayAfterDownbeatHandOver>(s);
+  AwayAfterDownbeatHandOver& away = *trace;
+  s.sim.host().trace = std::move(trace);
+  s.command(' ');
+  ASSERT_TRUE(s.runUntilTrue([&] { return s.ctx.engine.barNumber == 2; }, 3.0));
+  away.armed = true;  // at the hand-over of bar 3's downbeat
+
+  struct BarStart {
+    float barNumber;
+    int beat;
+    float lastBarSeconds;
+  };
+  std::vector<BarStart> starts;
+  const double limit = s.sim.now() + 4.5;
+  while (s.sim.now() < limit) {
+    const float before = s.ctx.engine.barNumber;
+    mainLoopPass(s.ctx);
+    if (s.ctx.engine.barNumber != before) {
+      starts.push_back({s.ctx.engine.barNumber, s.ctx.engine.beatQueued,
+                        static_cast<float>(s.ctx.stats.lastBarSeconds)});
+    }
+  }
+  EXPECT_FALSE(away.armed);
+  // Bars 3 and 4 start at their downbeats, once each, and measure two seconds.
+  ASSERT_EQ(starts.size(), 2u);
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i].barNumber, 3 + static_cast<int>(i));
+    EXPECT_EQ(starts[i].beat, 1) << "bar " << starts[i].barNumber;
+    EXPECT_NEAR(starts[i].lastBarSeconds, 2.0, 0.002) << "bar " << starts[i].barNumber;
+  }
+  EXPECT_NE(s.ctx.frame.message.shownKey, "ErrorTiming");
 }
 
 TEST(RunStates, TrapModeCaptionsThePauseRunAndCancelStates) {

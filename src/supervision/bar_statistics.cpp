@@ -94,6 +94,9 @@ void readClock(Context& ctx) {
 
 void startTiming(Context& ctx) {
   BarStatistics& stats = ctx.stats;
+  // A fresh reading already past midnight would hide that midnight from readClock: the
+  // date line must still change. The run starts after it, so its start needs no shift.
+  if (stats.clockNow < stats.clockBefore) stats.dateRedrawNeeded = true;
   stats.runStart = stats.clockNow;
   stats.clockBefore = stats.clockNow;
   stats.elapsedAtBarStart = 0;

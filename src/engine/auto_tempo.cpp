@@ -240,6 +240,8 @@ void resetTempoControl(Context& ctx) {
   resetCorrection(ctx);
   autoTempo.autoPerBeat = true;
   autoTempo.digitMode = 0;
+  // The Main page was drawn with the mode of the last rhythm: show the reset one.
+  showDigitMode(ctx);
   ctx.tempo.lineDirection = -2;  // the tempo line is built afresh by the next applyTempo
   initAutoChange(ctx);
 }

@@ -130,6 +130,9 @@ TEST(AutoTempo, AnAmountOfZeroChangesNothingAndANewRhythmResetsTheChange) {
   EXPECT_EQ(s.ctx.tempo.tempoText, "90");
   EXPECT_EQ(s.textAt(0, 18, 14, 8), "Constant");
   EXPECT_EQ(s.textAt(0, 19, 15, 7), " 1/Beat");
+  // The digit mode is back to set, and the page says so, not the add mode of before.
+  EXPECT_EQ(s.textAt(0, 19, 14, 1), "=");
+  EXPECT_EQ(s.presetAt(0, 19, 14), 3);
 }
 
 struct DigitCase {

@@ -143,7 +143,9 @@ void afterBeatQueued(Context& ctx) {
   engine.beatStepDue = true;
   if (autoTempo.autoChange != 0 && autoTempo.autoAmount != 0 &&
       (autoTempo.autoPerBeat || engine.nextBeat == ctx.rhythm.beatCount)) {
-    ctx.tempo.tempo += autoTempo.autoChange * autoTempo.autoAmount;
+    // Limited like a tempo key's step: a rallentando landing on 0 must reach the lower
+    // limit and stop there, not be taken for a tempo not given.
+    ctx.tempo.tempo = clampTempoStep(ctx.tempo.tempo + autoTempo.autoChange * autoTempo.autoAmount);
     applyTempo(ctx);
   }
   engine.beatQueued = engine.nextBeat;

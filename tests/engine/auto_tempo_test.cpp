@@ -66,6 +66,28 @@ TEST(AutoTempo, AccelerandoPerBarReachesTheTopClampsAndStops) {
   EXPECT_NEAR(s.ctx.stats.actualTempo, 255, 1.5);
 }
 
+TEST(AutoTempo, ARallentandoThatLandsOnZeroStopsAtTheBottom) {
+  EngineSession s;
+  s.accept("4 4 4 4", 100);
+  s.command('b');
+  s.ctx.autoTempo.autoAmount = 50;  // 100, 50, then a step to 0
+  s.command('<');
+  s.command(' ');
+  std::vector<int> tempi;
+  const double limit = s.sim.now() + 20;
+  while (s.ctx.autoTempo.autoChange != 0 && s.sim.now() < limit) {
+    const int before = s.ctx.tempo.tempo;
+    mainLoopPass(s.ctx);
+    if (s.ctx.tempo.tempo != before) tempi.push_back(s.ctx.tempo.tempo);
+  }
+  // Not 120, the tempo of a rhythm entered without one.
+  EXPECT_EQ(tempi, (std::vector<int>{50, 32}));
+  EXPECT_TRUE(s.ctx.tempo.tempoClamped);
+  EXPECT_EQ(s.ctx.autoTempo.autoChange, 0);
+  EXPECT_EQ(s.textAt(0, 18, 14, 8), "Constant");
+  EXPECT_EQ(s.presetAt(0, 18, 14), 3);
+}
+
 TEST(AutoTempo, AccelerandoPerBeatStepsAfterEveryQueuedBeat) {
   EngineSession s;
   s.accept("4 4 4 4", 100);

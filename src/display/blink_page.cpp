@@ -4,6 +4,7 @@
 #include "display/rhythm_page.h"
 #include "frame/context.h"
 #include "frame/helpers.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "rhythm/rhythm_analysis.h"
@@ -11,7 +12,6 @@
 namespace rhythmate {
 namespace {
 
-constexpr int kBlinkVideoPage = 3;
 constexpr int kBlack = 0;
 constexpr int kLightGrey = 7;
 
@@ -33,7 +33,7 @@ void applyBeatColours(Context& ctx) {
 }  // namespace
 
 void updateBlinkPage(Context& ctx) {
-  ctx.frame.page.activePage = kBlinkVideoPage;
+  ctx.frame.page.activePage = kDosVideoPage;
   selectPage(ctx);
   // On a colour screen the page rests in the normal colours while nothing beats.
   if (!(ctx.frame.videoType == VideoType::Color && isIdleOrFinishing(ctx))) {

@@ -7,15 +7,13 @@
 #include "frame/context.h"
 #include "frame/helpers.h"
 #include "frame/message_line.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 
 namespace rhythmate {
 namespace {
 
-constexpr int kLeftPage = 5;
-constexpr int kMiddlePage = 6;
-constexpr int kRightPage = 7;
 constexpr int kLowestWeightRow = 12;
 
 // The tempi above which the weight sits one rod row lower; each about 1.19 times the last.
@@ -44,14 +42,14 @@ void updateMetronomePage(Context& ctx) {
   if (ctx.engine.finishPending) {
     // The Middle page was not kept up to date during the run: bring it in line before it
     // is shown.
-    showPageTempo(ctx, kMiddlePage);
+    showPageTempo(ctx, kMiddlePendulumVideoPage);
     moveMiddleWeight(ctx);
     returnToMainPage(ctx);
     const MessageLine& message = ctx.frame.message;
     if (startsWith(message.shownKey, "StandardPage") && message.standardIndex != 6) {
       announcePage(ctx);
     } else {
-      writeMessageLine(ctx, kMiddlePage, kMiddlePage, 1);
+      writeMessageLine(ctx, kMiddlePendulumVideoPage, kMiddlePendulumVideoPage, 1);
     }
   }
   selectPendulumPage(ctx);
@@ -60,9 +58,9 @@ void updateMetronomePage(Context& ctx) {
 void selectPendulumPage(Context& ctx) {
   PageState& page = ctx.frame.page;
   if (isIdleOrFinishing(ctx)) {
-    page.visiblePage = kMiddlePage;
+    page.visiblePage = kMiddlePendulumVideoPage;
   } else {
-    page.visiblePage = ctx.engine.pendulumRight ? kRightPage : kLeftPage;
+    page.visiblePage = ctx.engine.pendulumRight ? kRightPendulumVideoPage : kLeftPendulumVideoPage;
   }
   // Only the shown page changes: the swing is a single flip of the video page.
   selectPage(ctx);
@@ -73,9 +71,9 @@ void updatePendulumWeight(Context& ctx) {
   pendulum.weightRow = weightRowFor(ctx.tempo.tempo);
   // During a run the Middle page cannot be seen; it is brought up to date at the finish.
   const int step = isIdleOrFinishing(ctx) ? 1 : 2;
-  for (int page = kLeftPage; page <= kRightPage; page += step) {
+  for (int page = kLeftPendulumVideoPage; page <= kRightPendulumVideoPage; page += step) {
     showPageTempo(ctx, page);
-    if (page == kMiddlePage) {
+    if (page == kMiddlePendulumVideoPage) {
       moveMiddleWeight(ctx);
     } else if (pendulum.drawnSideWeightRow != pendulum.weightRow) {
       const int old = pendulum.drawnSideWeightRow;

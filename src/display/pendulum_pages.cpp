@@ -1,6 +1,7 @@
 #include "display/pendulum_pages.h"
 
 #include "frame/context.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "frame/startup.h"
@@ -8,10 +9,8 @@
 namespace rhythmate {
 namespace {
 
-constexpr int kLeftPage = 5;
-
 bool leftPageActive(const Context& ctx) {
-  return ctx.frame.page.activePage == kLeftPage;
+  return ctx.frame.page.activePage == kLeftPendulumVideoPage;
 }
 
 // Column of rod row r (or of the weight at row r) on the active side page.

@@ -2,14 +2,13 @@
 
 #include "frame/context.h"
 #include "frame/helpers.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
 namespace {
-
-constexpr int kRhythmVideoPage = 2;
 
 // Row of a beat's length label on the page.
 int labelRow(const Context& ctx, int beat) {

@@ -4,6 +4,7 @@
 
 #include "engine/run_states.h"
 #include "frame/context.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "pages/time_signature.h"
@@ -12,7 +13,6 @@ namespace rhythmate {
 
 namespace {
 
-constexpr int kRhythmVideoPage = 2;
 constexpr int kLastLineGroup = 7;
 constexpr int kPageColumns = 40;
 

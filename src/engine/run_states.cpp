@@ -26,7 +26,6 @@ void traceEvent(Context& ctx, std::string_view name, int value) {
   if (ctx.pc.host().trace) ctx.pc.host().trace->event(name, std::to_string(value));
 }
 
-constexpr int kRhythmVideoPage = 2;
 // At most this many further whole rests are queued at once, so the queue never overflows.
 constexpr int kWholeRestsPerChunk = 10;
 

@@ -25,8 +25,6 @@ constexpr int kLowestTempo = 32;
 constexpr int kHighestTempo = 255;
 
 constexpr int kTempoLineIndex = 5;  // the tempo banner among the standard lines
-constexpr int kRhythmVideoPage = 2;
-constexpr int kBlinkVideoPage = 3;
 
 constexpr char kNoteGlyph = 14;                      // the musical note of the PC character set
 constexpr char kTripleBar = static_cast<char>(240);  // "≡"
@@ -73,7 +71,7 @@ void showTempoOnRhythmPage(Context& ctx) {
 }
 
 void showTempoOnBlinkPage(Context& ctx) {
-  ctx.frame.page.activePage = kBlinkVideoPage;
+  ctx.frame.page.activePage = kDosVideoPage;
   selectPage(ctx);
   applyPreset(ctx, 4);
   showBlinkTempo(ctx);

@@ -13,4 +13,15 @@ inline constexpr int kBlinkPage = 8;
 inline constexpr int kMetronomePage = 9;
 inline constexpr int kPlayPage = 10;
 
+// Video pages drawn on directly: the text pages' own, the one that the 'DOS', Blink and Play
+// pages share, and the Metronome page's three pendulum positions.
+inline constexpr int kMainVideoPage = 0;
+inline constexpr int kHelpVideoPage = 1;
+inline constexpr int kRhythmVideoPage = 2;
+inline constexpr int kDosVideoPage = 3;
+inline constexpr int kInfoVideoPage = 4;
+inline constexpr int kLeftPendulumVideoPage = 5;
+inline constexpr int kMiddlePendulumVideoPage = 6;
+inline constexpr int kRightPendulumVideoPage = 7;
+
 }  // namespace rhythmate

@@ -24,6 +24,13 @@ void printNumberPicture(Context& ctx, std::string_view pictureUtf8, const Pictur
 
 // Colour presets: n = 1..6, negative for a blinking foreground.
 void applyPreset(Context& ctx, int n);
+// The presets by their use on the Main page.
+inline constexpr int kNormal = 1;
+inline constexpr int kAlert = 2;
+inline constexpr int kInverse = 3;
+inline constexpr int kHighlight = 4;
+inline constexpr int kContrast = 5;
+inline constexpr int kLabel = 6;
 // Fixed colours, not a preset.
 void setColours(Context& ctx, int foreground, int background);
 

@@ -4,6 +4,7 @@
 
 #include "display/pendulum_pages.h"
 #include "frame/context.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "frame/video_type.h"
@@ -12,9 +13,6 @@
 
 namespace rhythmate {
 namespace {
-
-constexpr int kHelpVideoPage = 1;
-constexpr int kInfoVideoPage = 4;
 
 // Can the adapter write to video page 1 while page 0 stays visible?
 bool probeVideoPages(Context& ctx) {
@@ -57,7 +55,9 @@ void showStartPage(Context& ctx) {
   printAt(ctx, 14, 1, "* and many other bells and whistles");
 }
 
-int readNumberItem(Context& ctx) { return std::stoi(ctx.texts.next()); }
+int readNumberItem(Context& ctx) {
+  return std::stoi(ctx.texts.next());
+}
 
 // Text tables 1 to 5: page names, tempo names, spinner characters, run states, clicks.
 void readTextTables(Context& ctx) {

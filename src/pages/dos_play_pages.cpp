@@ -5,6 +5,7 @@
 #include "engine/bar_score.h"
 #include "frame/context.h"
 #include "frame/helpers.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "platform/cp437.h"
@@ -13,7 +14,6 @@
 namespace rhythmate {
 namespace {
 
-constexpr int kDosVideoPage = 3;  // shared by the 'DOS', Blink and Play pages
 // Rows 2 to 25 hold the beats; a longer bar shows its first ones.
 constexpr int kPlayRows = 24;
 

@@ -9,6 +9,7 @@
 #include "engine/bar_score.h"
 #include "frame/context.h"
 #include "frame/frame_state.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "frame/startup.h"
@@ -18,9 +19,6 @@
 
 namespace rhythmate {
 namespace {
-
-constexpr int kMainVideoPage = 0;
-constexpr int kNormal = 1;
 
 // The run-state name sits in the status column, columns 14 to 21, above its caption.
 constexpr int kPanelColumn = 14;

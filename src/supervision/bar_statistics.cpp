@@ -26,13 +26,6 @@ namespace {
 
 constexpr float kSecondsPerDay = 86400.0f;
 
-// Preset numbers of the screen styles.
-constexpr int kNormal = 1;
-constexpr int kAlert = 2;
-constexpr int kInverse = 3;
-constexpr int kContrast = 5;
-constexpr int kLabel = 6;
-
 // The statistics box: labels start in column 23, values in column 32.
 constexpr int kLabelColumn = 23;
 constexpr int kValueColumn = 32;

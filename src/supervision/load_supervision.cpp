@@ -31,11 +31,6 @@
 namespace rhythmate {
 namespace {
 
-constexpr int kNormal = 1;
-constexpr int kAlert = 2;
-constexpr int kHighlight = 4;
-constexpr int kLabel = 6;
-
 // Three idle passes between two hand-overs is the balance point.
 constexpr float kBalancePasses = 3;
 // Below this many free bytes of string space a collection is forced on an idle pass.

@@ -11,45 +11,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-20}"
-bin="${RHYTHMATE_BIN:-$PWD/build/rhythmate}"
-[[ -x "$bin" ]] || { echo "no binary at $bin (run scripts/setup.sh first)" >&2; exit 1; }
+source tests/e2e/lib.sh
+[[ -x "$RHYTHMATE_BIN" ]] || { echo "no binary at $RHYTHMATE_BIN (run scripts/setup.sh first)" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
 
-work="$(mktemp -d "${TMPDIR:-/tmp}/rhythmate-bench.XXXXXX")"
-socket="rhythmate-bench-$$"
-bt() { tmux -L "$socket" -f /dev/null "$@"; }
-cleanup() { bt kill-server >/dev/null 2>&1 || true; rm -rf "$work"; }
-trap cleanup EXIT
+trace="$E2E_WORK/trace.tsv"
+start_rhythmate -- --audio=none --trace="$trace"
+answer_dialog "" 120 y || exit 1
+send_keys Space
+wait_for_text "──Run" 5 || { echo "the run did not start" >&2; exit 1; }
 
-wait_for() {
-  local i
-  for ((i = 0; i < 200; i++)); do
-    bt capture-pane -t bench -p | grep -qF -- "$1" && return 0
-    sleep 0.05
-  done
-  echo "timed out waiting for '$1'" >&2
-  exit 1
-}
-
-trace="$work/trace.tsv"
-bt new-session -d -s bench -x 80 -y 25 \
-  env -i PATH="$PATH" HOME="$work" TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 \
-  "$bin" --audio=none --trace="$trace"
-bt set-option -t bench status off >/dev/null
-wait_for "Select video type"
-bt send-keys -t bench c
-wait_for "Enter rhythm:"
-bt send-keys -t bench Enter
-wait_for "Enter tempo"
-bt send-keys -t bench -l 120
-bt send-keys -t bench Enter
-wait_for "Accent on"
-bt send-keys -t bench y
-wait_for "═STATUS═"
-bt send-keys -t bench Space
-wait_for "──Run"
-
-pid="$(bt display-message -p -t bench '#{pane_pid}')"
+pid="$(program_pid)"
 ticks="$(getconf CLK_TCK)"
 # The program's CPU ticks (user + system, /proc/PID/stat fields 14 and 15) and the trace's
 # clock, CLOCK_MONOTONIC in microseconds, read together.
@@ -62,10 +34,8 @@ read -r start_cpu start_us < <(sample)
 sleep "$seconds"
 read -r end_cpu end_us < <(sample)
 
-bt send-keys -t bench Escape
-wait_for "Q  : quit"
-bt send-keys -t bench q
-sleep 0.5
+quit_program
+wait_for_end 5 || true
 
 python3 - "$trace" "$start_cpu" "$end_cpu" "$ticks" "$start_us" "$end_us" <<'PY'
 import statistics

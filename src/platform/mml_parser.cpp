@@ -60,11 +60,8 @@ int pauseUnits(int n) {
   }
 }
 
-}  // namespace
-
-void parseMusic(std::string_view text, MusicState& state, std::vector<MusicNote>& notes) {
-  MusicState s = state;
-  std::vector<MusicNote> parsed;
+// The body of parseMusic: appends straight to `notes`, which parseMusic takes back on an error.
+void appendNotes(std::string_view text, MusicState& s, std::vector<MusicNote>& notes) {
   Reader in(text);
   while (!in.atEnd()) {
     const std::size_t commandAt = in.at();
@@ -97,9 +94,9 @@ void parseMusic(std::string_view text, MusicState& state, std::vector<MusicNote>
         const int n = in.number(command);
         if (n != 64) badText(text, commandAt, "note length not allowed");
         if (!in.atEnd() && in.text()[in.at()] == '.') badText(text, in.at(), "dot after a note");
-        parsed.push_back(MusicNote{false, s.staccato, static_cast<std::uint8_t>(s.octave),
-                                   static_cast<std::uint8_t>(s.tempo),
-                                   static_cast<std::uint16_t>(kWholeNoteUnits / n)});
+        notes.push_back(MusicNote{false, s.staccato, static_cast<std::uint8_t>(s.octave),
+                                  static_cast<std::uint8_t>(s.tempo),
+                                  static_cast<std::uint16_t>(kWholeNoteUnits / n)});
         break;
       }
       case 'P': {
@@ -113,16 +110,28 @@ void parseMusic(std::string_view text, MusicState& state, std::vector<MusicNote>
           added /= 2;
           length += added;
         }
-        parsed.push_back(MusicNote{true, false, static_cast<std::uint8_t>(s.octave),
-                                   static_cast<std::uint8_t>(s.tempo),
-                                   static_cast<std::uint16_t>(length)});
+        notes.push_back(MusicNote{true, false, static_cast<std::uint8_t>(s.octave),
+                                  static_cast<std::uint8_t>(s.tempo),
+                                  static_cast<std::uint16_t>(length)});
         break;
       }
       default:
         badText(text, commandAt, "unknown music command");
     }
   }
-  notes.insert(notes.end(), parsed.begin(), parsed.end());
+}
+
+}  // namespace
+
+void parseMusic(std::string_view text, MusicState& state, std::vector<MusicNote>& notes) {
+  MusicState s = state;
+  const std::size_t before = notes.size();
+  try {
+    appendNotes(text, s, notes);
+  } catch (...) {
+    notes.erase(notes.begin() + static_cast<std::ptrdiff_t>(before), notes.end());
+    throw;
+  }
   state = s;
 }
 

@@ -29,7 +29,6 @@ class MusicQueue {
   void queueLowOn();
   void queueLowOff();
   void queueLowHold();
-  QueueLowState queueLowState() const { return speaker_.lowState(); }
   // Silences the speaker at once and empties the queue.
   void stopSound();
   // Program thread, at check points: runs a due low-queue handler (one at a time).

@@ -55,7 +55,6 @@ class Speaker : public host::SampleSource {
   void render(float* out, std::size_t frames) override;
   std::uint64_t framesToNextOnset() const override;
   std::uint64_t notesBegun() const override { return begunCount_.load(std::memory_order_relaxed); }
-  std::uint64_t framesRendered() const { return position_; }
 
  private:
   void applyStop();

@@ -52,33 +52,35 @@ bool needsFortyColumns(int scan) {
   return (scan >= 62 && scan <= 65) || scan == 67;
 }
 
+// A text page keeps its picture on a video page of its own: showing it, its title and its
+// name.
+void showTextPage(Context& ctx, int p, int videoPage) {
+  ctx.frame.page.visiblePage = videoPage;
+  ctx.frame.page.currentPage = p;
+  finishPageSwitch(ctx);
+}
+
 void enterPage(Context& ctx, int p) {
   PageState& page = ctx.frame.page;
   switch (p) {
     case kMainPage:
-      page.visiblePage = 0;
-      page.currentPage = kMainPage;
-      finishPageSwitch(ctx);
+      showTextPage(ctx, kMainPage, kMainVideoPage);
       refreshMainFields(ctx);
       printAt(ctx, 13, 19, "   ");  // the beat number of a long beat
       refreshTempoDisplays(ctx);
       break;
     case kHelpPage:
-      page.visiblePage = 1;
-      page.currentPage = kHelpPage;
-      finishPageSwitch(ctx);
+      showTextPage(ctx, kHelpPage, kHelpVideoPage);
       break;
     case kRhythmPage:
       refreshRhythmPage(ctx);
-      page.visiblePage = 2;
-      page.currentPage = kRhythmPage;
-      finishPageSwitch(ctx);
+      showTextPage(ctx, kRhythmPage, kRhythmVideoPage);
       refreshTempoDisplays(ctx);
       break;
     case kDosPage:
       if (page.currentPage != kDosShown) {
         drawDosPage(ctx);
-        page.visiblePage = 3;
+        page.visiblePage = kDosVideoPage;
         page.currentPage = kDosShown;
         returnToMainPage(ctx);
         // The 'DOS' page is the quiet page: the run goes on, silently.
@@ -91,12 +93,10 @@ void enterPage(Context& ctx, int p) {
       }
       break;
     case kInfoPage:
-      page.visiblePage = 4;
-      page.currentPage = kInfoPage;
-      finishPageSwitch(ctx);
+      showTextPage(ctx, kInfoPage, kInfoVideoPage);
       break;
     case kBlinkPage:
-      page.visiblePage = 3;
+      page.visiblePage = kDosVideoPage;
       page.currentPage = kBlinkPage;
       setPageTitle(ctx);
       reliefStep(ctx);

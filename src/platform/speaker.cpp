@@ -84,7 +84,10 @@ bool Speaker::beginNext() {
   }
   playing_ = true;
   onset_ = position_;
-  soundEnd_ = runStart_ + timeline_.offsetAfter(current_.tempo, current_.soundingLength());
+  // A pause sounds nothing from its very first frame.
+  soundEnd_ = current_.pause
+                  ? onset_
+                  : runStart_ + timeline_.offsetAfter(current_.tempo, current_.soundingLength());
   end_ = runStart_ + timeline_.offsetAfter(current_.tempo, current_.length);
   timeline_.add(current_.tempo, current_.length);
   phase_ = 0;
@@ -134,10 +137,9 @@ void Speaker::render(float* out, std::size_t frames) {
 
 void Speaker::synthesize(float* out, std::size_t frames) {
   const std::uint64_t first = position_;
-  const std::uint64_t soundEnd = current_.pause ? onset_ : soundEnd_;
   const std::uint64_t sounding =
-      first < soundEnd ? std::min<std::uint64_t>(frames, soundEnd - first) : 0;
-  const std::uint64_t length = soundEnd - onset_;
+      first < soundEnd_ ? std::min<std::uint64_t>(frames, soundEnd_ - first) : 0;
+  const std::uint64_t length = soundEnd_ - onset_;
   const std::uint64_t fade = std::max<std::uint64_t>(1, std::min(fadeFrames_, length / 2));
   const float perFadeFrame = kAmplitude / static_cast<float>(fade);
   for (std::uint64_t i = 0; i < sounding; ++i) {

@@ -89,12 +89,7 @@ bool isMainRowDigit(const Context& ctx) {
          ctx.frame.keys.keyScanCode >= 2 && ctx.frame.keys.keyScanCode <= 10;
 }
 
-}  // namespace
-
-void consumeKey(Context& ctx) {
-  ctx.frame.keys.pendingKey.clear();
-}
-
+// The key after ESC: Q ends the program, the control keys toggle their settings.
 void escapeCommand(Context& ctx) {
   KeyState& keys = ctx.frame.keys;
   if (isKey(ctx, 'Q') || isKey(ctx, 'q')) {
@@ -128,6 +123,12 @@ void escapeCommand(Context& ctx) {
     toggleCorrection(ctx);
     consumeKey(ctx);
   }
+}
+
+}  // namespace
+
+void consumeKey(Context& ctx) {
+  ctx.frame.keys.pendingKey.clear();
 }
 
 void dispatchKey(Context& ctx) {

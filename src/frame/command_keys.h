@@ -7,6 +7,5 @@ struct Context;
 
 void dispatchKey(Context& ctx);
 void consumeKey(Context& ctx);
-void escapeCommand(Context& ctx);
 
 }  // namespace rhythmate

@@ -60,11 +60,6 @@ bool keyIn(const Context& ctx, std::string_view set) {
   return !key.empty() && set.find(key) != std::string_view::npos;
 }
 
-bool isExtendedKey(const Context& ctx, int scan) {
-  const std::string& key = ctx.frame.keys.pendingKey;
-  return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
-}
-
 bool isIdle(const Context& ctx) {
   return ctx.engine.runState == Pause || ctx.engine.runState == Cancel;
 }

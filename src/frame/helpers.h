@@ -30,7 +30,6 @@ std::string padNumber(int n, int width, char fill);
 std::string strOf(double value);
 
 bool keyIn(const Context& ctx, std::string_view set);
-bool isExtendedKey(const Context& ctx, int scan);
 bool isIdle(const Context& ctx);
 bool isIdleOrFinishing(const Context& ctx);
 bool liveStatsOnMainPage(const Context& ctx);

@@ -22,6 +22,11 @@ bool probeVideoPages(Context& ctx) {
   return !refused;
 }
 
+void showWaitMessage(Context& ctx) {
+  ctx.pc.text().clear();
+  printAt(ctx, 13, 1, "      Wait, initializing..........      ");
+}
+
 void fillStandardLines(Context& ctx) {
   auto& lines = ctx.frame.standardLines;
   lines[2] = cp437("════──── RHYTHMATE version ") + kVersionText + cp437(" ────════");
@@ -107,11 +112,6 @@ void paintFixedPages(Context& ctx) {
 }
 
 }  // namespace
-
-void showWaitMessage(Context& ctx) {
-  ctx.pc.text().clear();
-  printAt(ctx, 13, 1, "      Wait, initializing..........      ");
-}
 
 void paintPageText(Context& ctx, int page) {
   ctx.frame.page.activePage = page;

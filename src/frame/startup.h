@@ -8,7 +8,6 @@ struct Context;
 
 // Runs start-up up to the hand-over to the rhythm entry.
 void startUp(Context& ctx);
-void showWaitMessage(Context& ctx);
 // Paints the next 24 items of the text stream on video page p (output stays on p).
 void paintPageText(Context& ctx, int page);
 void stampVersionAndDate(Context& ctx);

@@ -9,10 +9,6 @@
 namespace rhythmate {
 namespace {
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // Whether a message of this kind may appear on the current page in the current state.
 bool kindAllows(const Context& ctx, int kind) {
   if (ctx.frame.page.currentPage < 0) return false;
@@ -40,7 +36,7 @@ void requestMessage(Context& ctx, const std::string& key, const std::string& tex
 void showMessage(Context& ctx) {
   MessageLine& message = ctx.frame.message;
   if (kindAllows(ctx, message.messageKind) && !(message.shownSeconds > 86400)) {
-    if (message.messageKey == message.shownKey && startsWith(message.shownKey, "Error")) {
+    if (message.messageKey == message.shownKey && message.shownKey.starts_with("Error")) {
       message.shownAt = ctx.pc.clock().clockSeconds();
     } else {
       message.shownKey = message.messageKey;
@@ -80,7 +76,7 @@ void showFalseKey(Context& ctx) {
 
 void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step) {
   MessageLine& message = ctx.frame.message;
-  const std::string& line = startsWith(message.shownKey, "Standard")
+  const std::string& line = message.shownKey.starts_with("Standard")
                                 ? ctx.frame.standardLines[message.standardIndex]
                                 : message.shownText;
   for (int page = firstPage; page <= lastPage; page += step) {

@@ -23,6 +23,11 @@ void printNumberPicture(Context& ctx, std::string_view pictureUtf8, const Pictur
   ctx.pc.text().write(formatPicture(cp437(pictureUtf8), {value}));
 }
 
+void printNumberPicture(Context& ctx, std::string_view pictureUtf8,
+                        std::initializer_list<PictureItem> items) {
+  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), items));
+}
+
 void setColours(Context& ctx, int foreground, int background) {
   ctx.pc.text().setColours(foreground, background);
 }

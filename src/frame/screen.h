@@ -2,6 +2,7 @@
 // column offset added, and the colour presets.
 #pragma once
 
+#include <initializer_list>
 #include <string_view>
 
 #include "platform/number_format.h"
@@ -18,9 +19,11 @@ void printAt(Context& ctx, int row, int column, std::string_view utf8);
 void printCodes(Context& ctx, std::string_view codes);
 // Writes a UTF-8 literal at the cursor.
 void print(Context& ctx, std::string_view utf8);
-// Formats one item with a picture (UTF-8 literal) at the cursor, no line end. A float
+// Formats the items with a picture (UTF-8 literal) at the cursor, no line end. A float
 // stays single precision, so it rounds as the program's reals do.
 void printNumberPicture(Context& ctx, std::string_view pictureUtf8, const PictureItem& value);
+void printNumberPicture(Context& ctx, std::string_view pictureUtf8,
+                        std::initializer_list<PictureItem> items);
 
 // Colour presets: n = 1..6, negative for a blinking foreground.
 void applyPreset(Context& ctx, int n);

@@ -8,7 +8,6 @@
 #include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
-#include "platform/cp437.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
@@ -16,11 +15,6 @@ namespace {
 
 // Rows 2 to 25 hold the beats; a longer bar shows its first ones.
 constexpr int kPlayRows = 24;
-
-void writePicture(Context& ctx, std::string_view pictureUtf8,
-                  std::initializer_list<PictureItem> items) {
-  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), items));
-}
 
 }  // namespace
 
@@ -44,13 +38,13 @@ void drawPlayPage(Context& ctx) {
   ctx.pc.text().clear();
   applyPreset(ctx, 5);
   at(ctx, 1, 1);
-  writePicture(ctx, "│Nr│BtInt│Beat:MBMST###+│RestRests│N*P1│", {ctx.tempo.tempo});
+  printNumberPicture(ctx, "│Nr│BtInt│Beat:MBMST###+│RestRests│N*P1│", {ctx.tempo.tempo});
 
   const int rows = minOf(kPlayRows, rhythm.beatCount);
   for (int beat = 1; beat <= rows; ++beat) {
     applyPreset(ctx, beatIsAccented(ctx, beat) ? 3 : 1);
     at(ctx, beat + 1, 1);
-    writePicture(
+    printNumberPicture(
         ctx, "│##│#####│\\            \\│\\       \\│####│",
         {beat, std::abs(rhythm.beatInterval[beat]), ctx.engine.clickText[clickLevel(ctx, beat)],
          rhythm.beatRestText[beat], rhythm.beatExtraWholeRests[beat]});

@@ -9,6 +9,7 @@
 #include "frame/context.h"
 #include "frame/helpers.h"
 #include "frame/message_line.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "pages/main_page.h"
@@ -69,7 +70,7 @@ void newRhythm(Context& ctx) {
   // The Metronome page keeps its own way back (F9) across the entry.
   const int pageBeforeMetronome = page.savedPage;
   page.savedPage = page.visiblePage;
-  page.visiblePage = 0;
+  page.visiblePage = kMainVideoPage;
   selectPage(ctx);
   enterRhythm(ctx);
   page.visiblePage = page.savedPage;
@@ -94,9 +95,9 @@ void escapeCommand(Context& ctx) {
   KeyState& keys = ctx.frame.keys;
   if (isKey(ctx, 'Q') || isKey(ctx, 'q')) {
     ctx.pc.music().stopSound();
-    ctx.frame.page.visiblePage = 0;
-    ctx.frame.page.currentPage = 0;
-    ctx.frame.page.activePage = 0;
+    ctx.frame.page.visiblePage = kMainVideoPage;
+    ctx.frame.page.currentPage = kMainPage;
+    ctx.frame.page.activePage = kMainVideoPage;
     selectPage(ctx);
     setColours(ctx, 7, 0);
     ctx.pc.text().setWidth(80);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "frame/context.h"
+#include "frame/page_ids.h"
 #include "platform/number_format.h"
 #include "platform/program_error.h"
 
@@ -67,7 +68,7 @@ bool isIdle(const Context& ctx) {
 bool isIdleOrFinishing(const Context& ctx) { return isIdle(ctx) || ctx.engine.finishPending; }
 
 bool liveStatsOnMainPage(const Context& ctx) {
-  return ctx.load.statsSuppression == 0 && ctx.frame.page.currentPage == 0;
+  return ctx.load.statsSuppression == 0 && ctx.frame.page.currentPage == kMainPage;
 }
 
 bool barPending(const Context& ctx) { return ctx.engine.finishPending || ctx.engine.barStarted; }
@@ -82,7 +83,7 @@ bool queueBusyOrIdle(const Context& ctx) {
 
 bool pageWithoutMessageLine(const Context& ctx) {
   int page = ctx.frame.page.currentPage;
-  return page < 0 || page == 8 || page == 10;
+  return page < 0 || page == kBlinkPage || page == kPlayPage;
 }
 
 }  // namespace rhythmate

@@ -2,6 +2,7 @@
 
 #include "frame/context.h"
 #include "frame/helpers.h"
+#include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "platform/cp437.h"
@@ -44,8 +45,9 @@ void showMessage(Context& ctx) {
       message.shownSeconds = message.messageSeconds;
       message.shownPreset = message.messagePreset;
       message.shownAt = ctx.pc.clock().clockSeconds();
-      if (ctx.frame.page.currentPage == 9) {
-        writeMessageLine(ctx, 5, 7, isIdleOrFinishing(ctx) ? 1 : 2);
+      if (ctx.frame.page.currentPage == kMetronomePage) {
+        writeMessageLine(ctx, kLeftPendulumVideoPage, kRightPendulumVideoPage,
+                         isIdleOrFinishing(ctx) ? 1 : 2);
       } else {
         int page = ctx.frame.page.visiblePage;
         writeMessageLine(ctx, page, page, 1);

@@ -6,6 +6,7 @@
 #include "frame/context.h"
 #include "frame/helpers.h"
 #include "frame/message_line.h"
+#include "frame/page_ids.h"
 #include "frame/screen.h"
 #include "platform/program_error.h"
 
@@ -40,10 +41,10 @@ void selectPage(Context& ctx) {
 void returnToMainPage(Context& ctx) {
   if (!ctx.frame.noVideoPages) {
     PageState& page = ctx.frame.page;
-    showVideoPages(ctx, 0);
+    showVideoPages(ctx, kMainVideoPage);
     ctx.pc.text().locate(page.savedCursorRow, page.savedCursorColumn);
     ctx.pc.text().setCursorVisible(false);
-    page.activePage = 0;
+    page.activePage = kMainVideoPage;
   }
   applyPreset(ctx, 1);
 }
@@ -62,7 +63,8 @@ void setPageTitle(Context& ctx) {
 void announcePage(Context& ctx) {
   PageState& page = ctx.frame.page;
   if (page.currentPage < 0) return;
-  if (page.currentPage == 8 && ctx.load.statsSuppression > 0 && !isIdleOrFinishing(ctx)) return;
+  if (page.currentPage == kBlinkPage && ctx.load.statsSuppression > 0 && !isIdleOrFinishing(ctx))
+    return;
   if (!page.showPageName) {
     page.showPageName = true;
     return;

@@ -99,11 +99,11 @@ void paintFixedPages(Context& ctx) {
 
   if (ctx.frame.columnOffset != 0) return;
   readRodPieces(ctx);
-  for (int page : {5, 7}) {
+  for (int page : {kLeftPendulumVideoPage, kRightPendulumVideoPage}) {
     ctx.frame.page.activePage = page;
     drawSidePendulumPage(ctx);
   }
-  paintPageText(ctx, 6);
+  paintPageText(ctx, kMiddlePendulumVideoPage);
   for (int r = 1; r <= 13; ++r) drawMiddleRodRow(ctx, r);
   drawMiddleWeight(ctx);
   stampVersionAndDate(ctx);

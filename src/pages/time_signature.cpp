@@ -4,6 +4,7 @@
 
 #include "frame/context.h"
 #include "frame/helpers.h"
+#include "frame/page_ids.h"
 #include "frame/screen.h"
 
 namespace rhythmate {
@@ -15,7 +16,8 @@ void showTimeSignature(Context& ctx) {
   int digits = digitCount(numerator);
   int activePage = ctx.frame.page.activePage;
   int shift = 0;
-  if ((digits == 6 && activePage == 0) || (digits > 6 && activePage == 2)) {
+  if ((digits == 6 && activePage == kMainVideoPage) ||
+      (digits > 6 && activePage == kRhythmVideoPage)) {
     shift = 1;
   } else if (digits > 6) {
     shift = 2;

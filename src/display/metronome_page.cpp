@@ -25,10 +25,6 @@ int weightRowFor(int tempo) {
   return row;
 }
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 void enterMetronomePage(Context& ctx) {
@@ -46,7 +42,7 @@ void updateMetronomePage(Context& ctx) {
     moveMiddleWeight(ctx);
     returnToMainPage(ctx);
     const MessageLine& message = ctx.frame.message;
-    if (startsWith(message.shownKey, "StandardPage") && message.standardIndex != 6) {
+    if (message.shownKey.starts_with("StandardPage") && message.standardIndex != 6) {
       announcePage(ctx);
     } else {
       writeMessageLine(ctx, kMiddlePendulumVideoPage, kMiddlePendulumVideoPage, 1);

@@ -39,10 +39,6 @@ constexpr int kLowStringSpace = 300;
 constexpr int kNoThreshold = 256;
 constexpr int kLowestTempo = 32;
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 bool isCostlyPage(int page) {
   return page == kRhythmPage || page == kBlinkPage || page == kMetronomePage;
 }
@@ -198,7 +194,7 @@ void suppressStatistics(Context& ctx, SuppressionReason reason) {
     printAt(ctx, 17, 23, std::string(18, ' '));
     printAt(ctx, 18, 36, "  c/m");
     showBeatsLine(ctx);
-    if (!startsWith(ctx.frame.message.shownKey, "StandardPage")) announcePage(ctx);
+    if (!ctx.frame.message.shownKey.starts_with("StandardPage")) announcePage(ctx);
     // Stands in for the activity indicator, which is not drawn while statistics are off.
     applyPreset(ctx, -kNormal);
     printAt(ctx, 1, 1, "*");
@@ -256,7 +252,7 @@ void messageFollowUp(Context& ctx) {
   if (message.shownKey == "ErrorSlow" && message.messageExpired) {
     ctx.frame.keys.pendingKey = "R";  // the processor cannot play this: enter another rhythm
   }
-  if (queueBusyOrIdle(ctx) && startsWith(message.shownKey, "Error") &&
+  if (queueBusyOrIdle(ctx) && message.shownKey.starts_with("Error") &&
       ctx.load.statsSuppression > 0 && message.messageExpired) {
     announcePage(ctx);
   }

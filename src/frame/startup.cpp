@@ -91,10 +91,7 @@ void readRodPieces(Context& ctx) {
 
 void paintFixedPages(Context& ctx) {
   paintPageText(ctx, kHelpVideoPage);
-  at(ctx, 1, 28);
-  ctx.pc.text().writeLine(kVersionText);
-  at(ctx, 2, 27);
-  ctx.pc.text().writeLine(kReleaseDate);
+  stampVersionAndDate(ctx, 1);
   returnToMainPage(ctx);
 
   if (ctx.frame.columnOffset != 0) return;
@@ -123,9 +120,9 @@ void paintPageText(Context& ctx, int page) {
   }
 }
 
-void stampVersionAndDate(Context& ctx) {
-  printAt(ctx, 19, 28, kVersionText);
-  printAt(ctx, 20, 27, kReleaseDate);
+void stampVersionAndDate(Context& ctx, int row) {
+  printAt(ctx, row, 28, kVersionText);
+  printAt(ctx, row + 1, 27, kReleaseDate);
 }
 
 void startUp(Context& ctx) {

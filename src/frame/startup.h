@@ -10,6 +10,8 @@ struct Context;
 void startUp(Context& ctx);
 // Paints the next 24 items of the text stream on video page p (output stays on p).
 void paintPageText(Context& ctx, int page);
-void stampVersionAndDate(Context& ctx);
+// The version from column 28 of a banner's row and the release date from column 27 of the
+// row below; the pendulum pages' banner is on row 19.
+void stampVersionAndDate(Context& ctx, int row = 19);
 
 }  // namespace rhythmate

@@ -36,8 +36,7 @@ void drawMainPage(Context& ctx) {
   ctx.stats.lastTimeShown.clear();
   ctx.stats.runningPhaseDrawn = 0;
   ctx.stats.stoppedPhaseDrawn = 0;
-  printAt(ctx, 1, 28, kVersionText);
-  printAt(ctx, 2, 27, kReleaseDate);
+  stampVersionAndDate(ctx, 1);
   drawStatePanel(ctx, /*shortForm=*/true);
   showSoundSetting(ctx);
   showDigitMode(ctx);

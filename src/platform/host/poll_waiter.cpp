@@ -22,7 +22,10 @@ void PollWaiter::wait(double maxSeconds) {
   if (maxSeconds < 0) maxSeconds = 0;
   if (maxSeconds > 1) maxSeconds = 1;
   pollfd fds[2] = {{terminalFd_, POLLIN, 0}, {eventFd_, POLLIN, 0}};
-  const timespec timeout{0, static_cast<long>(maxSeconds * 1e9)};
+  // A whole second goes into tv_sec: ppoll refuses 1e9 nanoseconds and would not wait at all.
+  const auto nanoseconds = static_cast<long long>(maxSeconds * 1e9);
+  const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
+                         static_cast<long>(nanoseconds % 1000000000)};
   const int ready = ppoll(fds, 2, &timeout, nullptr);
   if (ready <= 0) return;  // timeout, or a signal (a resize) cut the wait short
   if (fds[1].revents & POLLIN) {

@@ -24,7 +24,6 @@
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "platform/cp437.h"
-#include "platform/number_format.h"
 #include "platform/string_space.h"
 #include "supervision/bar_statistics.h"
 
@@ -41,11 +40,6 @@ constexpr int kLowestTempo = 32;
 
 bool isCostlyPage(int page) {
   return page == kRhythmPage || page == kBlinkPage || page == kMetronomePage;
-}
-
-void printPicture(Context& ctx, std::string_view pictureUtf8,
-                  std::initializer_list<PictureItem> items) {
-  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), items));
 }
 
 std::string paddedTo40(std::string text) {
@@ -207,7 +201,7 @@ void suppressStatistics(Context& ctx, SuppressionReason reason) {
     // Some queues report a negative count; show what was read.
     applyPreset(ctx, kAlert);
     at(ctx, 23, 23);
-    printPicture(ctx, "buggy PLAY(0): ###", {load.lastQueueCount});
+    printNumberPicture(ctx, "buggy PLAY(0): ###", load.lastQueueCount);
     applyPreset(ctx, kNormal);
   }
 }
@@ -235,14 +229,14 @@ void showStatsToggle(Context& ctx) {
 void showThreshold(Context& ctx) {
   applyPreset(ctx, kLabel);
   at(ctx, 22, 23);
-  printPicture(ctx, "at tempo from ###_.", {ctx.load.statsThreshold});
+  printNumberPicture(ctx, "at tempo from ###_.", ctx.load.statsThreshold);
   applyPreset(ctx, kNormal);
 }
 
 void showFreeMemory(Context& ctx) {
   applyPreset(ctx, kLabel);
   at(ctx, 17, 23);
-  printPicture(ctx, "Free Mem: ###### b", {freeStringSpaceAfterCollection()});
+  printNumberPicture(ctx, "Free Mem: ###### b", freeStringSpaceAfterCollection());
   applyPreset(ctx, kNormal);
 }
 

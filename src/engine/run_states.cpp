@@ -68,7 +68,8 @@ void queueFirstBeat(Context& ctx) {
   MusicQueue& music = ctx.pc.music();
   if (engine.barsQueued > 1 && !barPending(ctx)) correctTempo(ctx);
   queueBeat(ctx);
-  if (engine.runState == Run && engine.barsQueued == 0) {
+  const bool runStarts = engine.runState == Run && engine.barsQueued == 0;
+  if (runStarts) {
     ctx.stats.clockNow = ctx.pc.clock().clockSeconds();
     startTiming(ctx);
     engine.barNumber = 1;
@@ -82,16 +83,15 @@ void queueFirstBeat(Context& ctx) {
   checkLateSteps(ctx);
   engine.barsQueued += 1;
   afterBeatQueued(ctx);
-  if (!(engine.runState == Run && engine.barsQueued == 1)) {
-    if (engine.trapMode && music.queuedNotes() < engine.queueThreshold) {
-      // The downbeat began while the handler was being armed, perhaps before it: the fall it
-      // waits for may be past, and a later beat would set it off. Take the bar start now.
-      lowQueueHandler(ctx);
-    } else if (engine.trapMode) {
-      music.queueLowOn();
-    } else {
-      engine.barStartArmed = true;
-    }
+  if (runStarts) return;
+  if (!engine.trapMode) {
+    engine.barStartArmed = true;
+  } else if (queueBehind(ctx)) {
+    // The downbeat began while the handler was being armed, perhaps before it: the fall it
+    // waits for may be past, and a later beat would set it off. Take the bar start now.
+    lowQueueHandler(ctx);
+  } else {
+    music.queueLowOn();
   }
 }
 

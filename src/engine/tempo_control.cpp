@@ -52,10 +52,6 @@ std::string tempoLinePattern() {
   return line;
 }
 
-bool startsWith(const std::string& text, std::string_view prefix) {
-  return text.compare(0, prefix.size(), prefix) == 0;
-}
-
 // The key of the tempo line on the message line: it names the tempo and the direction, so a
 // line still showing an old name can be told from the current one.
 std::string tempoMessageKey(const Context& ctx) {
@@ -209,7 +205,7 @@ void refreshTempoDisplays(Context& ctx) {
   guardKeyboard(ctx);
 
   if (guard.collectedCount < 2 && message.standardIndex == kTempoLineIndex &&
-      (load.statsSuppression == 0 || isIdle(ctx)) && startsWith(message.shownKey, "Standard") &&
+      (load.statsSuppression == 0 || isIdle(ctx)) && message.shownKey.starts_with("Standard") &&
       message.shownKey != tempoMessageKey(ctx)) {
     requestMessage(ctx, tempoMessageKey(ctx), "", 6, 4, 5);
     showMessage(ctx);

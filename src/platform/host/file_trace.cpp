@@ -1,20 +1,12 @@
 #include "platform/host/file_trace.h"
 
-#include <time.h>
-
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+
+#include "platform/host/real_time_source.h"
 
 namespace rhythmate::host {
 namespace {
-
-std::uint64_t monotonicMicroseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * 1000000u +
-         static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
-}
 
 void appendClean(std::string& line, std::string_view text, bool allowTabs) {
   for (char c : text) {
@@ -41,7 +33,7 @@ bool FileTrace::open() {
 
 void FileTrace::event(std::string_view name, std::string_view fields) {
   if (file_ == nullptr) return;
-  line_ = std::to_string(monotonicMicroseconds());
+  line_ = std::to_string(monotonicNanoseconds() / 1000);
   line_ += '\t';
   appendClean(line_, name, false);
   line_ += '\t';

@@ -27,10 +27,14 @@ LocalTime RealTimeSource::localTime() {
   return localTimeOf(now.tv_sec, now.tv_nsec);
 }
 
-double RealTimeSource::monotonicSeconds() {
+std::int64_t monotonicNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double RealTimeSource::monotonicSeconds() {
+  return static_cast<double>(monotonicNanoseconds()) * 1e-9;
 }
 
 }  // namespace rhythmate::host

@@ -1,6 +1,8 @@
 // The real machine's clocks: local wall time for the PC clock, a steady clock for traces.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/host/host.h"
 
 namespace rhythmate::host {
@@ -16,5 +18,8 @@ class RealTimeSource : public TimeSource {
 // Local time of a given CLOCK_REALTIME instant; split out so it can be checked on fixed
 // instants.
 LocalTime localTimeOf(long long seconds, long nanoseconds);
+
+// CLOCK_MONOTONIC in nanoseconds. Realtime safe: the audio thread reads it too.
+std::int64_t monotonicNanoseconds();
 
 }  // namespace rhythmate::host

@@ -9,10 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstring>
-#include <ctime>
 #include <thread>
 #include <vector>
+
+#include "platform/host/real_time_source.h"
 
 #if RHYTHMATE_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -31,12 +31,6 @@ struct RtAudioSink::StreamState {
 };
 
 namespace {
-
-std::int64_t monotonicNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // The sink whose stream RtAudio reports errors for (its error callback has no user data).
 std::atomic<RtAudioSink::StreamState*> reportingStream{nullptr};

@@ -4,10 +4,10 @@
 #include <curses.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cwchar>
 
 #include "platform/cp437.h"
+#include "platform/host/real_time_source.h"
 
 namespace rhythmate::host {
 namespace {
@@ -50,9 +50,7 @@ TerminalDisplay::TerminalDisplay(TerminalSession& session) : session_(session) {
 }
 
 double TerminalDisplay::now() {
-  timespec t{};
-  clock_gettime(CLOCK_MONOTONIC, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+  return static_cast<double>(monotonicNanoseconds()) * 1e-9;
 }
 
 void TerminalDisplay::present(const ScreenView& view) {

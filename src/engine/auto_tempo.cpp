@@ -11,13 +11,10 @@
 #include "frame/helpers.h"
 #include "frame/screen.h"
 #include "platform/cp437.h"
+#include "platform/mml_parser.h"
 
 namespace rhythmate {
 namespace {
-
-// The tempo range of the set tempo and of the tempo sent to the note queue.
-constexpr int kLowestTempo = 32;
-constexpr int kHighestTempo = 255;
 
 // A shownCorrection of this value marks a correction that has just been cut at a limit.
 constexpr int kCutMark = 255;
@@ -179,11 +176,12 @@ void applyCorrection(Context& ctx) {
 void limitCorrection(Context& ctx) {
   AutoTempoState& autoTempo = ctx.autoTempo;
   const int tempo = ctx.tempo.tempo;
-  if (tempo + autoTempo.tempoCorrection > kHighestTempo) {
-    autoTempo.tempoCorrection = kHighestTempo - tempo;
+  // The tempo sent, correction included, keeps to the range the note queue accepts.
+  if (tempo + autoTempo.tempoCorrection > kMusicMaxTempo) {
+    autoTempo.tempoCorrection = kMusicMaxTempo - tempo;
     autoTempo.shownCorrection = kCutMark;
-  } else if (tempo + autoTempo.tempoCorrection < kLowestTempo) {
-    autoTempo.tempoCorrection = kLowestTempo - tempo;
+  } else if (tempo + autoTempo.tempoCorrection < kMusicMinTempo) {
+    autoTempo.tempoCorrection = kMusicMinTempo - tempo;
     autoTempo.shownCorrection = kCutMark;
   }
 }

@@ -13,16 +13,13 @@
 #include "frame/page_ids.h"
 #include "frame/page_switching.h"
 #include "frame/screen.h"
+#include "platform/mml_parser.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/keyboard_guard.h"
 #include "supervision/load_supervision.h"
 
 namespace rhythmate {
 namespace {
-
-// The tempo range of the set tempo and of the tempo sent to the note queue.
-constexpr int kLowestTempo = 32;
-constexpr int kHighestTempo = 255;
 
 constexpr int kTempoLineIndex = 5;  // the tempo banner among the standard lines
 
@@ -94,14 +91,15 @@ void applyTempo(Context& ctx) {
 
   autoTempo.correctionStep = 256;
   tempo.tempoClamped = false;
+  // The set tempo keeps to the range the note queue accepts.
   if (tempo.tempo == 0) {
     tempo.tempo = 120;
-  } else if (tempo.tempo < kLowestTempo) {
-    tempo.tempo = kLowestTempo;
+  } else if (tempo.tempo < kMusicMinTempo) {
+    tempo.tempo = kMusicMinTempo;
     tempo.tempoClamped = true;
     stopAutoChangeAtLimit(ctx);
-  } else if (tempo.tempo > kHighestTempo) {
-    tempo.tempo = kHighestTempo;
+  } else if (tempo.tempo > kMusicMaxTempo) {
+    tempo.tempo = kMusicMaxTempo;
     tempo.tempoClamped = true;
     stopAutoChangeAtLimit(ctx);
   }

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "platform/host/terminal_keys.h"
 
 namespace rhythmate::host {
 namespace {
@@ -207,50 +208,10 @@ void SimulatedHost::scriptText(double at, std::string_view text) {
 }
 
 KeyStroke SimulatedHost::keyFor(char c) {
-  static constexpr std::string_view kRows[] = {
-      "1234567890-=",  // scan 2..13
-      "qwertyuiop[]",  // scan 16..27
-      "asdfghjkl;'`",  // scan 30..41
-      "zxcvbnm,./",    // scan 44..53
-  };
-  static constexpr std::string_view kShiftedRows[] = {
-      "!@#$%^&*()_+",
-      "QWERTYUIOP{}",
-      "ASDFGHJKL:\"~",
-      "ZXCVBNM<>?",
-  };
-  static constexpr int kRowStart[] = {2, 16, 30, 44};
   const auto ch = static_cast<std::uint8_t>(c);
-  switch (ch) {
-    case 27:
-      return {27, 1};
-    case 8:
-      return {8, 14};
-    case 9:
-      return {9, 15};
-    case 13:
-      return {13, 28};
-    case ' ':
-      return {' ', 57};
-    case '\\':
-      return {'\\', 43};
-    case '|':
-      return {'|', 43};
-    default:
-      break;
-  }
-  for (int row = 0; row < 4; ++row) {
-    std::size_t at = kRows[row].find(c);
-    if (at == std::string_view::npos) at = kShiftedRows[row].find(c);
-    if (at != std::string_view::npos) return {ch, static_cast<std::uint8_t>(kRowStart[row] + at)};
-  }
-  // Ctrl + letter: the letter's scan code.
-  if (ch >= 1 && ch <= 26) {
-    const char letter = static_cast<char>('a' + ch - 1);
-    for (int row = 1; row < 4; ++row) {
-      const std::size_t at = kRows[row].find(letter);
-      if (at != std::string_view::npos) return {ch, static_cast<std::uint8_t>(kRowStart[row] + at)};
-    }
+  // ASCII is typed as at the terminal; other bytes arrive as that PC character, no scan code.
+  if (ch < 0x80) {
+    if (const auto key = decodeTerminalKey(TerminalInput{false, ch})) return *key;
   }
   return {ch, 0};
 }

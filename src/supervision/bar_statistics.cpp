@@ -306,18 +306,13 @@ void refreshClockLines(Context& ctx) {
 }
 
 void showElapsed(Context& ctx) {
-  if (!liveStatsOnMainPage(ctx)) return;
+  if (!liveStatsOnMainPage(ctx) || ctx.pc.music().queuedNotes() <= 0) return;
   BarStatistics& stats = ctx.stats;
-  if (ctx.pc.music().queuedNotes() > 0) {
-    applyPreset(ctx, kLabel);
-    at(ctx, 22, kValueColumn);
-    formatDuration(ctx, stats.clockNow - stats.runStart);
-    applyPreset(ctx, kNormal);
-  }
-  if (ctx.pc.music().queuedNotes() > 0) {
-    stats.clockNow = ctx.pc.clock().clockSeconds();
-    drawIndicator(ctx, 1, stats.runningPhaseDrawn);
-  }
+  applyPreset(ctx, kLabel);
+  at(ctx, 22, kValueColumn);
+  formatDuration(ctx, stats.clockNow - stats.runStart);  // leaves the normal preset
+  stats.clockNow = ctx.pc.clock().clockSeconds();
+  drawIndicator(ctx, 1, stats.runningPhaseDrawn);
 }
 
 void toggleFineUnits(Context& ctx) {

@@ -174,13 +174,10 @@ void suppressStatistics(Context& ctx, SuppressionReason reason) {
   load.statsThreshold = minOf(ctx.tempo.tempo, load.statsThreshold);
   showStatsToggle(ctx);
   printAt(ctx, 13, 19, "   ");
-  const bool idle = isIdle(ctx);
-  if (!idle) {
+  if (!isIdle(ctx)) {
     // The mini pendulum stops while statistics are off.
     printAt(ctx, 22, 14, "        ");
     printAt(ctx, 23, 14, "        ");
-  }
-  if (!idle) {
     applyPreset(ctx, kLabel);
     printAt(ctx, 20, 23, load.suppressionNotice[0]);
     printAt(ctx, 21, 23, load.suppressionNotice[1]);

@@ -129,9 +129,7 @@ void trackHeldKey(Context& ctx) {
     if (guard.heldEpisode == 0) {
       guard.heldEpisode = guard.collectedCount;
       guard.heldSince = now;
-      guard.heldWhileIdle = isIdle(ctx);
-      guard.heldWithLiveStats = liveStatsOnMainPage(ctx);
-      if (guard.heldWhileIdle || guard.heldWithLiveStats) printAt(ctx, 1, 40, "■");
+      if (isIdle(ctx) || liveStatsOnMainPage(ctx)) printAt(ctx, 1, 40, "■");
     }
   }
 }

@@ -46,8 +46,6 @@ struct KeyGuard {
   int heldEpisode = 0;
   float lastRepeatAt = 0;
   float heldSince = 0;
-  bool heldWhileIdle = false;
-  bool heldWithLiveStats = false;
 };
 
 }  // namespace rhythmate

@@ -125,7 +125,6 @@ void cycleDigitMode(Context& ctx) {
   int& mode = ctx.autoTempo.digitMode;
   mode = (mode + 2) % 3 - 1;  // set -> add -> subtract -> set
   showDigitMode(ctx);
-  applyPreset(ctx, 1);
 }
 
 void showDigitMode(Context& ctx) {

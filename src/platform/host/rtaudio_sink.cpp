@@ -193,8 +193,6 @@ bool RtAudioSink::open() {
         if (!audio->isStreamOpen()) continue;
         rate_ = audio->getStreamSampleRate();
         if (rate_ == 0) rate_ = rate;
-        bufferFrames_ = frames;
-        channels_ = channels;
         name_ = RtAudio::getApiDisplayName(api) + ": " + info.name;
         audio_ = std::move(audio);
         reportingStream.store(state_.get());
@@ -208,11 +206,10 @@ bool RtAudioSink::open() {
 }
 
 void RtAudioSink::start(SampleSource& source) {
-  if (!audio_ || !audio_->isStreamOpen() || running_) return;
+  if (!audio_ || !audio_->isStreamOpen() || state_->active.load()) return;
   state_->source.store(&source);
   state_->lastRequest.store(monotonicNanoseconds());
   state_->active.store(true);
-  running_ = true;
   QuietStandardError quiet;
   try {
     audio_->startStream();
@@ -222,9 +219,7 @@ void RtAudioSink::start(SampleSource& source) {
 }
 
 void RtAudioSink::stop() {
-  if (!running_) return;
-  running_ = false;
-  state_->active.store(false);
+  if (!state_->active.exchange(false)) return;
   // The audio thread leaves the source within one period; after that it never enters it.
   for (int i = 0; i < 1000 && state_->rendering.load(); ++i) {
     std::this_thread::sleep_for(std::chrono::microseconds(100));
@@ -240,7 +235,7 @@ void RtAudioSink::stop() {
 
 bool RtAudioSink::failed() const {
   if (state_->failed.load()) return true;
-  if (running_) {
+  if (state_->active.load()) {
     const double silentFor =
         static_cast<double>(monotonicNanoseconds() - state_->lastRequest.load()) * 1e-9;
     if (silentFor > kStallSeconds) {

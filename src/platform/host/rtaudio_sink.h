@@ -28,9 +28,6 @@ class RtAudioSink : public AudioSink {
   bool failed() const override;
   std::string name() const override { return name_; }
 
-  unsigned bufferFrames() const { return bufferFrames_; }
-  unsigned channels() const { return channels_; }
-
   // Longest pause in the device's requests before it counts as failed.
   static constexpr double kStallSeconds = 2.0;
 
@@ -40,9 +37,6 @@ class RtAudioSink : public AudioSink {
   std::unique_ptr<RtAudio> audio_;
   std::unique_ptr<StreamState> state_;
   unsigned rate_ = 0;
-  unsigned bufferFrames_ = 0;
-  unsigned channels_ = 0;
-  bool running_ = false;
   std::string name_ = "auto";
 };
 

@@ -22,7 +22,6 @@ class FileTrace : public Trace {
   // Creates (or truncates) the file. False when it cannot; error() then says why.
   bool open();
   const std::string& error() const { return error_; }
-  const std::string& path() const { return path_; }
 
   // Program thread only. Control characters in the fields are written as blanks, so one
   // event stays one line.

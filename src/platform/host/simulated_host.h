@@ -30,7 +30,6 @@ class SimulatedHost {
   // Moves virtual time on; the speaker is rendered exactly up to the new frame.
   void advance(double seconds);
   void setPassCost(double seconds) { passCost_ = seconds; }
-  double passCost() const { return passCost_; }
 
   // The key arrives when virtual time reaches `at`.
   void scriptKey(double at, KeyStroke key);

@@ -45,7 +45,7 @@ TerminalHost::TerminalHost(const HostOptions& options) {
 
   session_ = std::make_unique<TerminalSession>();
   auto display = std::make_unique<TerminalDisplay>(*session_);
-  host_.keys = std::make_unique<TerminalKeys>(*session_, *display);
+  host_.keys = std::make_unique<TerminalKeys>(*display);
   host_.display = std::move(display);
   host_.time = std::make_unique<RealTimeSource>();
   host_.waiter = std::make_unique<PollWaiter>(session_->inputFd());

@@ -227,7 +227,7 @@ std::optional<KeyStroke> decodeTerminalKey(TerminalInput input) {
   return decodeCharacter(input.value);
 }
 
-TerminalKeys::TerminalKeys(TerminalSession&, TerminalDisplay& display) : display_(display) {
+TerminalKeys::TerminalKeys(TerminalDisplay& display) : display_(display) {
   for (const KeyBinding& binding : kBindings) {
     if (binding.replace || key_defined(binding.sequence) == 0) {
       define_key(binding.sequence, binding.code);

@@ -22,7 +22,6 @@
 
 #include "platform/host/host.h"
 #include "platform/host/terminal_display.h"
-#include "platform/host/terminal_session.h"
 
 namespace rhythmate::host {
 
@@ -60,7 +59,7 @@ class TerminalKeys : public KeySource {
  public:
   // Binds the keypad and the common cursor and function key sequences. The display is told
   // about resizes and given its regular tick.
-  TerminalKeys(TerminalSession& session, TerminalDisplay& display);
+  explicit TerminalKeys(TerminalDisplay& display);
 
   bool poll(KeyStroke& key) override;
 

@@ -132,8 +132,4 @@ void terminalRestoredByLibrary() {
   giveBackStderr();
 }
 
-bool terminalRestored() {
-  return armed.load() == 0;
-}
-
 }  // namespace rhythmate::host

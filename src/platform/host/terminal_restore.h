@@ -27,7 +27,5 @@ void restoreTerminal();
 // After the screen library has restored the terminal itself: only the saved settings and
 // stderr are put back, and the signal handlers have nothing left to do.
 void terminalRestoredByLibrary();
-// True once the terminal is back in the shell's state.
-bool terminalRestored();
 
 }  // namespace rhythmate::host

@@ -21,7 +21,6 @@ class WavAudioSink : public ClockPacedSink {
   // error() then says why.
   bool open() override;
   std::string name() const override { return "wav:" + path_; }
-  const std::string& path() const { return path_; }
   // Why open() failed, or (once failed() is true) why writing stopped.
   const std::string& error() const { return error_; }
 

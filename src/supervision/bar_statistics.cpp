@@ -5,7 +5,6 @@
 #include "supervision/bar_statistics.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "engine/auto_tempo.h"

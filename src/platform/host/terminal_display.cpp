@@ -77,6 +77,7 @@ void TerminalDisplay::bell() {
 void TerminalDisplay::hostNotice(std::string_view text) {
   notice_ = cp437(text);
   noticeUntil_ = 0;
+  noticeDrawn_ = false;
   if (haveScreen_) drawScreen();
 }
 
@@ -90,6 +91,7 @@ void TerminalDisplay::tick() {
   if (notice_.empty() || noticeUntil_ == 0 || now() < noticeUntil_) return;
   notice_.clear();
   noticeUntil_ = 0;
+  noticeDrawn_ = false;
   if (noticeOutsideRow_ >= 0 && noticeOutsideRow_ < LINES) {
     move(noticeOutsideRow_, 0);
     clrtoeol();
@@ -114,12 +116,14 @@ void TerminalDisplay::drawScreen() {
     refresh();
     fullRedraw_ = true;
     noticeOutsideRow_ = -1;
+    noticeDrawn_ = false;
     return;
   }
   if (fullRedraw_) {
     erase();
     drawn_.assign(cells_.size(), kUnknown);
     noticeOutsideRow_ = -1;
+    noticeDrawn_ = false;
     fullRedraw_ = false;
   }
 
@@ -142,7 +146,8 @@ void TerminalDisplay::drawScreen() {
       drawn_[index] = cells_[index];
     }
   }
-  if (noticeShown) drawNotice(place);
+  // The notice stays on the terminal until it is erased: nothing else draws over it.
+  if (noticeShown && !noticeDrawn_) drawNotice(place);
   placeCursor(place);
   refresh();
 }
@@ -160,6 +165,7 @@ void TerminalDisplay::drawCell(int row, int column, std::uint16_t cell) {
 
 void TerminalDisplay::drawNotice(const ScreenPlacement& place) {
   if (noticeUntil_ == 0) noticeUntil_ = now() + kNoticeSeconds;
+  noticeDrawn_ = true;
   const int row = place.noticeRowFree ? LINES - 1 : place.top + rows_ - 1;
   if (noticeOutsideRow_ >= 0 && noticeOutsideRow_ != row) {
     move(noticeOutsideRow_, 0);

@@ -66,6 +66,7 @@ class TerminalDisplay : public Display {
 
   std::string notice_;                      // CP437 codes
   double noticeUntil_ = 0;                  // 0: not yet shown
+  bool noticeDrawn_ = false;                // the terminal shows the notice as it is now
   static constexpr double kBellGap = 0.05;  // seconds between two bells at the least
   double lastBell_ = -1;
   bool noticeOverRow25_ = false;  // the notice covers row 25 of the screen

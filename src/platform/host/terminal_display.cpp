@@ -55,14 +55,13 @@ double TerminalDisplay::now() {
 
 void TerminalDisplay::present(const ScreenView& view) {
   if (view.cells == nullptr || view.rows <= 0 || view.columns <= 0) return;
-  if (view.columns != columns_ || view.rows != rows_ || !haveScreen_) fullRedraw_ = true;
+  if (view.columns != columns_ || view.rows != rows_) fullRedraw_ = true;
   columns_ = view.columns;
   rows_ = view.rows;
   cells_.assign(view.cells, view.cells + static_cast<std::size_t>(rows_ * columns_));
   cursorRow_ = view.cursorRow;
   cursorColumn_ = view.cursorColumn;
   cursorVisible_ = view.cursorVisible;
-  haveScreen_ = true;
   drawScreen();
 }
 
@@ -78,13 +77,13 @@ void TerminalDisplay::hostNotice(std::string_view text) {
   notice_ = cp437(text);
   noticeUntil_ = 0;
   noticeDrawn_ = false;
-  if (haveScreen_) drawScreen();
+  if (!cells_.empty()) drawScreen();
 }
 
 void TerminalDisplay::redraw() {
   fullRedraw_ = true;
   clearok(curscr, TRUE);
-  if (haveScreen_) drawScreen();
+  if (!cells_.empty()) drawScreen();
 }
 
 void TerminalDisplay::tick() {
@@ -98,7 +97,7 @@ void TerminalDisplay::tick() {
   }
   noticeOutsideRow_ = -1;
   noticeOverRow25_ = false;
-  if (haveScreen_) drawScreen();
+  if (!cells_.empty()) drawScreen();
 }
 
 void TerminalDisplay::drawScreen() {

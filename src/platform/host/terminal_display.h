@@ -53,14 +53,13 @@ class TerminalDisplay : public Display {
   TerminalSession& session_;
   std::array<wchar_t, 256> glyphs_{};
 
-  // The last screen given to present, and what the terminal shows of it.
+  // The last screen given to present (none yet while empty), and what the terminal shows of it.
   int columns_ = 40;
   int rows_ = 25;
   std::vector<std::uint16_t> cells_;
   std::vector<std::uint32_t> drawn_;  // kUnknown where the terminal may show something else
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorVisible_ = false;
-  bool haveScreen_ = false;
   bool fullRedraw_ = true;
   int cursorShown_ = -1;  // what curs_set last got
 

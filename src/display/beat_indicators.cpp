@@ -7,7 +7,6 @@
 #include "frame/context.h"
 #include "frame/page_ids.h"
 #include "frame/screen.h"
-#include "platform/cp437.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
@@ -36,8 +35,7 @@ void showBeatInfo(Context& ctx) {
   } else if (beatIsAccented(ctx, beat)) {
     applyPreset(ctx, 3);
   }
-  ctx.pc.text().write(
-      formatPicture(cp437("#####│###"), {std::abs(ctx.rhythm.beatInterval[beat]), beat}));
+  printNumberPicture(ctx, "#####│###", {std::abs(ctx.rhythm.beatInterval[beat]), beat});
   applyPreset(ctx, 1);
 }
 

@@ -15,17 +15,21 @@ void printAt(Context& ctx, int row, int column, std::string_view utf8) {
   print(ctx, utf8);
 }
 
-void printCodes(Context& ctx, std::string_view codes) { ctx.pc.text().write(codes); }
+void printCodes(Context& ctx, std::string_view codes) {
+  ctx.pc.text().write(codes);
+}
 
-void print(Context& ctx, std::string_view utf8) { ctx.pc.text().write(cp437(utf8)); }
+void print(Context& ctx, std::string_view utf8) {
+  ctx.pc.text().write(cp437(utf8));
+}
 
 void printNumberPicture(Context& ctx, std::string_view pictureUtf8, const PictureItem& value) {
-  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), {value}));
+  ctx.pc.text().writePicture(cp437(pictureUtf8), {value});
 }
 
 void printNumberPicture(Context& ctx, std::string_view pictureUtf8,
                         std::initializer_list<PictureItem> items) {
-  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), items));
+  ctx.pc.text().writePicture(cp437(pictureUtf8), items);
 }
 
 void setColours(Context& ctx, int foreground, int background) {

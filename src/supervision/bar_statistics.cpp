@@ -16,7 +16,6 @@
 #include "frame/screen.h"
 #include "pages/main_page.h"
 #include "pages/standard_messages.h"
-#include "platform/cp437.h"
 #include "platform/number_format.h"
 #include "supervision/load_supervision.h"
 
@@ -31,11 +30,6 @@ constexpr int kValueColumn = 32;
 
 // Below this, a measured bar is within a few clock ticks and not to be trusted.
 constexpr float kShortestTrustedBar = 0.2f;
-
-void printPicture(Context& ctx, std::string_view pictureUtf8,
-                  std::initializer_list<PictureItem> items) {
-  ctx.pc.text().write(formatPicture(cp437(pictureUtf8), items));
-}
 
 // The tempo flags: a figure more than a fifth away from the set tempo is suspicious.
 bool farFromTempo(float measured, int tempo) {
@@ -64,9 +58,9 @@ std::string dateLineText(const std::string& monthDayYear) {
 void printBarCountTemplate(Context& ctx) {
   const float bar = ctx.engine.barNumber;
   if (bar < 99999.5f) {
-    printPicture(ctx, "│Bts:#####│", {bar});
+    printNumberPicture(ctx, "│Bts:#####│", {bar});
   } else {
-    printPicture(ctx, ":#########│", {bar});
+    printNumberPicture(ctx, ":#########│", {bar});
   }
   applyPreset(ctx, kNormal);
 }
@@ -122,24 +116,24 @@ void measureBar(Context& ctx) {
 void formatDuration(Context& ctx, float seconds) {
   const float t = seconds;
   if (ctx.stats.fineTimeUnits && t + 0.0001953125f < 3600.0f) {
-    printPicture(ctx, "######.#u", {static_cast<float>(t * 256.0f)});
+    printNumberPicture(ctx, "######.#u", {static_cast<float>(t * 256.0f)});
   } else if (t + 0.00005f < 60.0f) {
-    printPicture(ctx, " ##.####s", {t});
+    printNumberPicture(ctx, " ##.####s", {t});
   } else if (t + 0.005f < 3600.0f) {
     const int minutes = static_cast<int>(std::floor((t + 0.005f) / 60.0f));
-    printPicture(ctx, "##m##.##s", {minutes, static_cast<float>(t - 60.0f * minutes)});
+    printNumberPicture(ctx, "##m##.##s", {minutes, static_cast<float>(t - 60.0f * minutes)});
   } else if (t + 0.5f < kSecondsPerDay) {
     const double r = roundHalfAway(t);
     const double hours = std::floor(r / 3600.0);
     const double minutes = std::floor(r / 60.0);
-    printPicture(ctx, "##h##m##s", {hours, minutes - 60.0 * hours, r - 60.0 * minutes});
+    printNumberPicture(ctx, "##h##m##s", {hours, minutes - 60.0 * hours, r - 60.0 * minutes});
   } else {
     // Days, hours and minutes all from the rounded count of minutes, so that 59.5 minutes
     // past an hour carry into the hours instead of showing as 60 minutes.
     const double totalMinutes = roundHalfAway(t / 60.0);
     const double days = std::floor(totalMinutes / 1440.0);
     const double hours = std::floor(totalMinutes / 60.0);
-    printPicture(ctx, "##d##h##m", {days, hours - 24.0 * days, totalMinutes - 60.0 * hours});
+    printNumberPicture(ctx, "##d##h##m", {days, hours - 24.0 * days, totalMinutes - 60.0 * hours});
   }
   applyPreset(ctx, kNormal);
 }
@@ -159,7 +153,7 @@ void showStatistics(Context& ctx) {
         stats.missedTimingAge != 0) {
       applyPreset(ctx, kAlert);
     }
-    printPicture(ctx, "####.##  ", {stats.actualTempo});
+    printNumberPicture(ctx, "####.##  ", {stats.actualTempo});
   }
 
   at(ctx, 20, kLabelColumn);
@@ -171,7 +165,7 @@ void showStatistics(Context& ctx) {
     if (farFromTempo(stats.averageTempo, tempo) || stats.missedTimingAge < -1) {
       applyPreset(ctx, kAlert);
     }
-    printPicture(ctx, "####.##  ", {stats.averageTempo});
+    printNumberPicture(ctx, "####.##  ", {stats.averageTempo});
   }
   showTimerAndBarTime(ctx);
 }
@@ -211,7 +205,7 @@ void showNominalBarTime(Context& ctx) {
 
 void showBeatsLine(Context& ctx) {
   at(ctx, 16, kLabelColumn);
-  printPicture(ctx, "Beats   :      ###", {ctx.rhythm.beatCount});
+  printNumberPicture(ctx, "Beats   :      ###", {ctx.rhythm.beatCount});
 }
 
 void showBarNumber(Context& ctx) {

@@ -9,10 +9,16 @@
 
 namespace rhythmate {
 
-int maxOf(int a, int b) { return a >= b ? a : b; }
-int minOf(int a, int b) { return b >= a ? a : b; }
+int maxOf(int a, int b) {
+  return a >= b ? a : b;
+}
+int minOf(int a, int b) {
+  return b >= a ? a : b;
+}
 
-double roundHalfAway(double x) { return std::trunc(x + 0.5 * ((x > 0) - (x < 0))); }
+double roundHalfAway(double x) {
+  return std::trunc(x + 0.5 * ((x > 0) - (x < 0)));
+}
 
 int toInt16(double x) {
   double rounded = std::nearbyint(x);  // the default rounding mode: halves to even
@@ -23,7 +29,8 @@ int toInt16(double x) {
 }
 
 int wrapStandardIndex(int n) {
-  int floorDiv = n >= 0 ? n / kStandardLineCount : -((-n + kStandardLineCount - 1) / kStandardLineCount);
+  int floorDiv =
+      n >= 0 ? n / kStandardLineCount : -((-n + kStandardLineCount - 1) / kStandardLineCount);
   return n - kStandardLineCount * floorDiv + 1;
 }
 
@@ -37,11 +44,19 @@ int digitCount(double x) {
   return digits;
 }
 
-double realMod(double a, double b) { return a - b * std::floor(a / b); }
+double realMod(double a, double b) {
+  return a - b * std::floor(a / b);
+}
 
-int streakDown(int x) { return maxOf(-9, minOf(0, x) - 1); }
-int streakUp(int x) { return minOf(9, maxOf(0, x) + 1); }
-int clampTempoStep(int x) { return maxOf(31, minOf(256, x)); }
+int streakDown(int x) {
+  return maxOf(-9, minOf(0, x) - 1);
+}
+int streakUp(int x) {
+  return minOf(9, maxOf(0, x) + 1);
+}
+int clampTempoStep(int x) {
+  return maxOf(31, minOf(256, x));
+}
 
 std::string strOf(double value) {
   std::string text = plainNumber(static_cast<float>(value));
@@ -56,6 +71,13 @@ std::string padNumber(int n, int width, char fill) {
   return text.size() > static_cast<std::size_t>(width) ? text.substr(text.size() - width) : text;
 }
 
+float clockSecondsSince(Context& ctx, float then) {
+  const float now = ctx.pc.clock().clockSeconds();
+  float elapsed = now - then;
+  if (now < then) elapsed += 86400.0f;
+  return elapsed;
+}
+
 bool keyIn(const Context& ctx, std::string_view set) {
   const std::string& key = ctx.frame.keys.pendingKey;
   return !key.empty() && set.find(key) != std::string_view::npos;
@@ -65,13 +87,17 @@ bool isIdle(const Context& ctx) {
   return ctx.engine.runState == Pause || ctx.engine.runState == Cancel;
 }
 
-bool isIdleOrFinishing(const Context& ctx) { return isIdle(ctx) || ctx.engine.finishPending; }
+bool isIdleOrFinishing(const Context& ctx) {
+  return isIdle(ctx) || ctx.engine.finishPending;
+}
 
 bool liveStatsOnMainPage(const Context& ctx) {
   return ctx.load.statsSuppression == 0 && ctx.frame.page.currentPage == kMainPage;
 }
 
-bool barPending(const Context& ctx) { return ctx.engine.finishPending || ctx.engine.barStarted; }
+bool barPending(const Context& ctx) {
+  return ctx.engine.finishPending || ctx.engine.barStarted;
+}
 
 bool queueBehind(const Context& ctx) {
   return ctx.pc.music().queuedNotes() < ctx.engine.queueThreshold || ctx.engine.chunkQueued > 0;

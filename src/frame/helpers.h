@@ -29,6 +29,9 @@ std::string padNumber(int n, int width, char fill);
 // BASIC's STR$: " 7" or "-7" (shortest single-precision form).
 std::string strOf(double value);
 
+// Seconds on the PC clock since the reading `then`, across a midnight in between.
+float clockSecondsSince(Context& ctx, float then);
+
 bool keyIn(const Context& ctx, std::string_view set);
 bool isIdle(const Context& ctx);
 bool isIdleOrFinishing(const Context& ctx);

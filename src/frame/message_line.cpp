@@ -93,10 +93,7 @@ void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step) {
 
 void expiryTest(Context& ctx) {
   MessageLine& message = ctx.frame.message;
-  float now = ctx.pc.clock().clockSeconds();
-  float elapsed = now - message.shownAt;
-  if (now < message.shownAt) elapsed += 86400;
-  message.messageExpired = elapsed > message.shownSeconds;
+  message.messageExpired = clockSecondsSince(ctx, message.shownAt) > message.shownSeconds;
 }
 
 }  // namespace rhythmate

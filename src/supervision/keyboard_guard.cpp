@@ -33,20 +33,12 @@ constexpr float kRepeatGap = 0.11f;
 constexpr float kHoldTooLong = 15.0f;
 // A display time beyond a day keeps a message until it is cleared.
 constexpr float kUntilCleared = 86401;
-constexpr float kSecondsPerDay = 86400;
 
 bool holdsKey(const std::string& lookahead) {
   return !lookahead.empty() && lookahead != kFree;
 }
 
 // Seconds since an earlier clock reading, across midnight.
-float secondsSince(Context& ctx, float then) {
-  float now = ctx.pc.clock().clockSeconds();
-  float elapsed = now - then;
-  if (now < then) elapsed += kSecondsPerDay;
-  return elapsed;
-}
-
 void readRawKey(Context& ctx) {
   const host::KeyStroke taken = ctx.pc.keyboard().lastTaken();
   ctx.guard.rawAscii = taken.character;
@@ -118,7 +110,7 @@ void trackHeldKey(Context& ctx) {
   MessageLine& message = ctx.frame.message;
   at(ctx, 1, 40);
   if (guard.collectedCount == 0 && guard.heldEpisode != 0 && ctx.frame.keys.pendingKey.empty() &&
-      secondsSince(ctx, guard.lastRepeatAt) > kRepeatGap) {
+      clockSecondsSince(ctx, guard.lastRepeatAt) > kRepeatGap) {
     guard.heldEpisode = 0;
     printAt(ctx, 1, 40, " ");
     if (message.shownKey == "ErrorReleaseKey") message.shownSeconds = 0;
@@ -137,7 +129,7 @@ void trackHeldKey(Context& ctx) {
 void nagRelease(Context& ctx) {
   const KeyGuard& guard = ctx.guard;
   if (guard.heldEpisode == 0 || ctx.frame.message.messageKey == "ErrorTilt") return;
-  if (secondsSince(ctx, guard.heldSince) < kHoldTooLong) return;
+  if (clockSecondsSince(ctx, guard.heldSince) < kHoldTooLong) return;
   requestMessage(ctx, "ErrorReleaseKey", cp437(" Yeah, yeah, ENOUGH!  Release that key! "),
                  kUntilCleared, 6, -2);
   showMessage(ctx);

@@ -24,6 +24,7 @@
 #include "frame/page_switching.h"
 #include "frame/screen.h"
 #include "platform/cp437.h"
+#include "platform/mml_parser.h"
 #include "platform/string_space.h"
 #include "supervision/bar_statistics.h"
 
@@ -36,7 +37,6 @@ constexpr float kBalancePasses = 3;
 constexpr int kLowStringSpace = 300;
 // statsThreshold: 256 is no limit, 32 switches statistics off at every tempo.
 constexpr int kNoThreshold = 256;
-constexpr int kLowestTempo = 32;
 
 bool isCostlyPage(int page) {
   return page == kRhythmPage || page == kBlinkPage || page == kMetronomePage;
@@ -127,7 +127,7 @@ void lowerTempoForLoad(Context& ctx) {
   // The sum is a single-precision real like the measurement itself.
   const float shifted = ctx.stats.actualTempo + 255.0f;
   const int candidate = static_cast<int>(realMod(std::nearbyint(shifted), 256.0)) + 1;
-  tempo.tempo = maxOf(kLowestTempo, minOf(tempo.tempo - 5, candidate));
+  tempo.tempo = maxOf(kMusicMinTempo, minOf(tempo.tempo - 5, candidate));
   load.statsThreshold = minOf(tempo.tempo, load.statsThreshold);
   showThreshold(ctx);
   stopAutoChangeAtLimit(ctx);
@@ -262,10 +262,10 @@ void minusKey(Context& ctx) {
   LoadState& load = ctx.load;
   if (load.statsSuppression == 0) {
     // Held down: off at every tempo at once.
-    if (ctx.frame.keys.keyRepeatCount > 1) load.statsThreshold = kLowestTempo;
+    if (ctx.frame.keys.keyRepeatCount > 1) load.statsThreshold = kMusicMinTempo;
     suppressStatistics(ctx, SuppressionReason::Manual);
-  } else if (load.statsThreshold > kLowestTempo) {
-    load.statsThreshold = kLowestTempo;
+  } else if (load.statsThreshold > kMusicMinTempo) {
+    load.statsThreshold = kMusicMinTempo;
     if (!isIdle(ctx)) showThreshold(ctx);
   }
   consumeKey(ctx);

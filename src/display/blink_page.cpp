@@ -33,8 +33,7 @@ void applyBeatColours(Context& ctx) {
 }  // namespace
 
 void updateBlinkPage(Context& ctx) {
-  ctx.frame.page.activePage = kDosVideoPage;
-  selectPage(ctx);
+  selectPage(ctx, kDosVideoPage);
   // On a colour screen the page rests in the normal colours while nothing beats.
   if (!(ctx.frame.videoType == VideoType::Color && isIdleOrFinishing(ctx))) {
     applyBeatColours(ctx);

@@ -91,8 +91,7 @@ void moveMiddleWeight(Context& ctx) {
 }
 
 void showPageTempo(Context& ctx, int videoPage) {
-  ctx.frame.page.activePage = videoPage;
-  selectPage(ctx);
+  selectPage(ctx, videoPage);
   at(ctx, 24, 12);
   printTempoField(ctx);
 }

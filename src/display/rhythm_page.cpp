@@ -85,8 +85,7 @@ void updateRhythmFields(Context& ctx) {
 
 void updateRhythmPage(Context& ctx) {
   if (ctx.frame.noVideoPages) return;
-  ctx.frame.page.activePage = kRhythmVideoPage;
-  selectPage(ctx);
+  selectPage(ctx, kRhythmVideoPage);
   updateRhythmFields(ctx);
   returnToMainPage(ctx);
 }

@@ -17,8 +17,7 @@ constexpr int kLastLineGroup = 7;
 constexpr int kPageColumns = 40;
 
 void selectRhythmPage(Context& ctx) {
-  ctx.frame.page.activePage = kRhythmVideoPage;
-  selectPage(ctx);
+  selectPage(ctx, kRhythmVideoPage);
 }
 
 // A rule of 40 copies of one character.

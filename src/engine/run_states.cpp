@@ -40,8 +40,7 @@ int chunksAfter(int w) {
 
 void writeOnRhythmPage(Context& ctx, int row, int column, std::string_view codes, int preset) {
   if (ctx.frame.noVideoPages) return;
-  ctx.frame.page.activePage = kRhythmVideoPage;
-  selectPage(ctx);
+  selectPage(ctx, kRhythmVideoPage);
   applyPreset(ctx, preset);
   at(ctx, row, column);
   printCodes(ctx, codes);

@@ -56,16 +56,14 @@ std::string tempoMessageKey(const Context& ctx) {
 }
 
 void showTempoOnRhythmPage(Context& ctx) {
-  ctx.frame.page.activePage = kRhythmVideoPage;
-  selectPage(ctx);
+  selectPage(ctx, kRhythmVideoPage);
   at(ctx, 2, 18);
   printTempoField(ctx);
   returnToMainPage(ctx);
 }
 
 void showTempoOnBlinkPage(Context& ctx) {
-  ctx.frame.page.activePage = kDosVideoPage;
-  selectPage(ctx);
+  selectPage(ctx, kDosVideoPage);
   applyPreset(ctx, 4);
   showBlinkTempo(ctx);
   returnToMainPage(ctx);

@@ -97,8 +97,7 @@ void escapeCommand(Context& ctx) {
     ctx.pc.music().stopSound();
     ctx.frame.page.visiblePage = kMainVideoPage;
     ctx.frame.page.currentPage = kMainPage;
-    ctx.frame.page.activePage = kMainVideoPage;
-    selectPage(ctx);
+    selectPage(ctx, kMainVideoPage);
     setColours(ctx, 7, 0);
     ctx.pc.text().setWidth(80);
     ctx.pc.text().clear();

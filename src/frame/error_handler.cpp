@@ -18,8 +18,7 @@ std::string generalErrorHandler(Context& ctx, int errorNumber, int place) {
   try {
     // A failure in the middle of a page switch: the page written on must be the one shown.
     ctx.frame.page.visiblePageOverride = -1;
-    ctx.frame.page.activePage = ctx.frame.page.visiblePage;
-    selectPage(ctx);
+    selectPage(ctx, ctx.frame.page.visiblePage);
   } catch (...) {
   }
   applyPreset(ctx, 2);

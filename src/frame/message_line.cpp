@@ -82,8 +82,7 @@ void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step) {
                                 ? ctx.frame.standardLines[message.standardIndex]
                                 : message.shownText;
   for (int page = firstPage; page <= lastPage; page += step) {
-    ctx.frame.page.activePage = page;
-    selectPage(ctx);
+    selectPage(ctx, page);
     at(ctx, 25, 1);
     applyPreset(ctx, message.shownPreset);
     printCodes(ctx, line);

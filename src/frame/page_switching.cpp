@@ -38,6 +38,11 @@ void selectPage(Context& ctx) {
   applyPreset(ctx, 1);
 }
 
+void selectPage(Context& ctx, int videoPage) {
+  ctx.frame.page.activePage = videoPage;
+  selectPage(ctx);
+}
+
 void returnToMainPage(Context& ctx) {
   if (!ctx.frame.noVideoPages) {
     PageState& page = ctx.frame.page;
@@ -81,7 +86,8 @@ void announcePage(Context& ctx) {
 
 void keyForSavedPage(Context& ctx) {
   int saved = ctx.frame.page.savedPage;
-  ctx.frame.keys.pendingKey = std::string(1, '\0') + static_cast<char>(saved == 0 ? 68 : 58 + saved);
+  ctx.frame.keys.pendingKey =
+      std::string(1, '\0') + static_cast<char>(saved == 0 ? 68 : 58 + saved);
 }
 
 }  // namespace rhythmate

@@ -8,6 +8,8 @@ struct Context;
 
 // Output to video page ctx.frame.page.activePage (set it first); shows the shown page.
 void selectPage(Context& ctx);
+// The same for the given video page.
+void selectPage(Context& ctx, int videoPage);
 // Output back to video page 0, cursor restored and hidden, preset 1.
 void returnToMainPage(Context& ctx);
 // The shown page: visiblePage, or visiblePageOverride during a switch.

@@ -111,8 +111,7 @@ void paintFixedPages(Context& ctx) {
 }  // namespace
 
 void paintPageText(Context& ctx, int page) {
-  ctx.frame.page.activePage = page;
-  selectPage(ctx);
+  selectPage(ctx, page);
   ctx.pc.text().clear();
   for (int row = 1; row <= 24; ++row) {
     at(ctx, row, 1);

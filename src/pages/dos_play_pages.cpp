@@ -19,8 +19,7 @@ constexpr int kPlayRows = 24;
 }  // namespace
 
 void drawDosPage(Context& ctx) {
-  ctx.frame.page.activePage = kDosVideoPage;
-  selectPage(ctx);
+  selectPage(ctx, kDosVideoPage);
   // Plain grey on black whatever the video type: it has to look like an idle prompt.
   setColours(ctx, 7, 0);
   ctx.pc.text().clear();
@@ -32,8 +31,7 @@ void drawDosPage(Context& ctx) {
 
 void drawPlayPage(Context& ctx) {
   const RhythmModel& rhythm = ctx.rhythm;
-  ctx.frame.page.activePage = kDosVideoPage;
-  selectPage(ctx);
+  selectPage(ctx, kDosVideoPage);
   applyPreset(ctx, 1);
   ctx.pc.text().clear();
   applyPreset(ctx, 5);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "engine/bar_score.h"
-#include "frame/context.h"
 #include "frame/startup.h"
-#include "platform/host/simulated_host.h"
+#include "host/simulated_host.h"
 #include "platform/mml_parser.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
@@ -20,7 +20,7 @@ namespace {
 using namespace rhythmate;
 
 struct Program {
-  Program() : pc(sim.host(), AdapterKind::Pages40), ctx(pc) {
+  Program() : pc(sim.ports(), AdapterKind::Pages40), ctx(pc) {
     sim.scriptText(sim.now(), "C");
     startUp(ctx);
   }

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh --tests
 
+echo "== layer check"
+python3 scripts/check_layers.py src
+
 echo "== unit tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 

@@ -6,9 +6,9 @@
 #include <iostream>
 
 #include "frame/program.h"
-#include "platform/host/host_options.h"
-#include "platform/host/terminal_host.h"
-#include "platform/host/terminal_restore.h"
+#include "host/host_options.h"
+#include "host/terminal_host.h"
+#include "host/terminal_restore.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
 
@@ -21,7 +21,7 @@ int run(const host::HostOptions& options) {
   ProgramResult result;
   std::string failure;
   try {
-    Pc pc(terminal.host(), options.display);
+    Pc pc(terminal.ports(), options.display);
     result = runProgram(pc);
   } catch (const ProgramError& error) {
     failure = "Error " + std::to_string(error.number()) + " on line " +

@@ -2,11 +2,12 @@
 
 #include <cstdlib>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/page_ids.h"
+#include "core/screen.h"
 #include "display/mini_pendulum.h"
 #include "display/rhythm_page.h"
-#include "frame/context.h"
-#include "frame/page_ids.h"
-#include "frame/screen.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {

@@ -1,15 +1,15 @@
 #include <array>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/message_line.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/screen.h"
 #include "display/beat_indicators.h"
 #include "display/pendulum_pages.h"
 #include "display/rhythm_page.h"
 #include "engine/tempo_control.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/message_line.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
 
 namespace rhythmate {
 namespace {

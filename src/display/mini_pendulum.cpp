@@ -1,9 +1,9 @@
 #include "display/mini_pendulum.h"
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/screen.h"
 #include "display/beat_indicators.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/screen.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {

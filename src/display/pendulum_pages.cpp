@@ -1,10 +1,10 @@
 #include "display/pendulum_pages.h"
 
-#include "frame/context.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
-#include "frame/startup.h"
+#include "core/context.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/page_text.h"
+#include "core/screen.h"
 
 namespace rhythmate {
 namespace {

@@ -1,10 +1,10 @@
 #include "display/rhythm_page.h"
 
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/screen.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {

@@ -2,11 +2,11 @@
 
 #include <string>
 
+#include "core/context.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/screen.h"
 #include "engine/run_states.h"
-#include "frame/context.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
 #include "pages/time_signature.h"
 
 namespace rhythmate {

@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/pending_key.h"
+#include "core/screen.h"
 #include "engine/tempo_control.h"
-#include "frame/command_keys.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/screen.h"
 #include "platform/cp437.h"
 #include "platform/mml_parser.h"
 

@@ -2,8 +2,9 @@
 
 #include <cstdlib>
 
-#include "frame/context.h"
-#include "frame/screen.h"
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/screen.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/message_line.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/screen.h"
 #include "display/beat_indicators.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/tempo_control.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/message_line.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
 #include "pages/main_page.h"
 #include "platform/cp437.h"
 #include "supervision/bar_statistics.h"
@@ -23,7 +23,7 @@ namespace {
 
 // The trace shows how long after a note start the program noticed the beat or the bar.
 void traceEvent(Context& ctx, std::string_view name, int value) {
-  if (ctx.pc.host().trace) ctx.pc.host().trace->event(name, std::to_string(value));
+  ctx.pc.trace(name, std::to_string(value));
 }
 
 // At most this many further whole rests are queued at once, so the queue never overflows.

@@ -4,15 +4,15 @@
 #include <cmath>
 #include <string>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/message_line.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/screen.h"
 #include "display/beat_indicators.h"
 #include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/message_line.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
 #include "platform/mml_parser.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/keyboard_guard.h"

@@ -2,16 +2,18 @@
 
 #include <string>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/message_line.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/pending_key.h"
+#include "core/screen.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/message_line.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
+#include "frame/page_switch_command.h"
 #include "pages/main_page.h"
 #include "rhythm/accent.h"
 #include "rhythm/rhythm_entry.h"
@@ -126,10 +128,6 @@ void escapeCommand(Context& ctx) {
 }
 
 }  // namespace
-
-void consumeKey(Context& ctx) {
-  ctx.frame.keys.pendingKey.clear();
-}
 
 void dispatchKey(Context& ctx) {
   KeyState& keys = ctx.frame.keys;

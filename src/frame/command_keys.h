@@ -5,7 +5,7 @@ namespace rhythmate {
 
 struct Context;
 
+// Carries out the command of the key waiting in pendingKey (once per main-loop pass).
 void dispatchKey(Context& ctx);
-void consumeKey(Context& ctx);
 
 }  // namespace rhythmate

@@ -1,8 +1,8 @@
 #include "frame/error_handler.h"
 
-#include "frame/context.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
+#include "core/context.h"
+#include "core/page_switching.h"
+#include "core/screen.h"
 #include "platform/cp437.h"
 #include "platform/number_format.h"
 

@@ -3,8 +3,8 @@
 #include "display/beat_indicators.h"
 #include "engine/run_states.h"
 #include "frame/command_keys.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
+#include "core/context.h"
+#include "core/helpers.h"
 #include "pages/main_page.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/keyboard_guard.h"
@@ -84,7 +84,7 @@ void mainLoopPass(Context& ctx) {
 
   if (!ctx.frame.keys.pendingKey.empty()) dispatchKey(ctx);
   pc.checkPoint();
-  pc.host().waiter->onPass();
+  pc.endPass();
 }
 
 void runMainLoop(Context& ctx) {

@@ -4,26 +4,33 @@
 #include <string>
 #include <string_view>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/message_line.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/pending_key.h"
+#include "core/screen.h"
 #include "display/beat_indicators.h"
 #include "display/mini_pendulum.h"
 #include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/tempo_control.h"
-#include "frame/command_keys.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/message_line.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
+#include "frame/page_switch_command.h"
 #include "pages/dos_play_pages.h"
+#include "pages/main_page.h"
 #include "platform/cp437.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/load_supervision.h"
 
 namespace rhythmate {
 namespace {
+void finishPageSwitch(Context& ctx) {
+  setPageTitle(ctx);
+  announcePage(ctx);
+  reliefStep(ctx);
+}
 
 constexpr int kDosShown = -3;  // currentPage while the 'DOS' page is on screen
 
@@ -151,23 +158,6 @@ bool switchPage(Context& ctx) {
   consumeKey(ctx);
   returnToMainPage(ctx);  // brings the new page into view
   return true;
-}
-
-void finishPageSwitch(Context& ctx) {
-  setPageTitle(ctx);
-  announcePage(ctx);
-  reliefStep(ctx);
-}
-
-void refreshMainFields(Context& ctx) {
-  const bool running = !isIdle(ctx);
-  if (running && liveStatsOnMainPage(ctx)) {
-    at(ctx, 16, 23);
-    showBarNumber(ctx);
-    showStatistics(ctx);
-  }
-  drawMiniPendulum(ctx);
-  if (running && ctx.autoTempo.correctionOn) showCorrection(ctx);
 }
 
 }  // namespace rhythmate

@@ -2,8 +2,8 @@
 
 #include <new>
 
+#include "core/context.h"
 #include "frame/command_keys.h"
-#include "frame/context.h"
 #include "frame/error_handler.h"
 #include "frame/main_loop.h"
 #include "frame/startup.h"

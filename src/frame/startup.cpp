@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "core/context.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/page_text.h"
+#include "core/screen.h"
 #include "display/pendulum_pages.h"
-#include "frame/context.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
 #include "frame/video_type.h"
 #include "platform/cp437.h"
 #include "platform/soft_keys.h"
@@ -109,20 +110,6 @@ void paintFixedPages(Context& ctx) {
 }
 
 }  // namespace
-
-void paintPageText(Context& ctx, int page) {
-  selectPage(ctx, page);
-  ctx.pc.text().clear();
-  for (int row = 1; row <= 24; ++row) {
-    at(ctx, row, 1);
-    printCodes(ctx, ctx.texts.next());
-  }
-}
-
-void stampVersionAndDate(Context& ctx, int row) {
-  printAt(ctx, row, 28, kVersionText);
-  printAt(ctx, row + 1, 27, kReleaseDate);
-}
 
 void startUp(Context& ctx) {
   FrameState& frame = ctx.frame;

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "frame/context.h"
-#include "frame/screen.h"
+#include "core/context.h"
+#include "core/screen.h"
 
 namespace rhythmate {
 namespace {

@@ -1,7 +1,7 @@
 // The video-type question and the colour presets it fills.
 #pragma once
 
-#include "frame/frame_state.h"
+#include "core/frame_state.h"
 
 namespace rhythmate {
 

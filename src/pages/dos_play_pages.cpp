@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/screen.h"
 #include "engine/bar_score.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {

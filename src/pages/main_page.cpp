@@ -5,15 +5,17 @@
 
 #include <string>
 
+#include "core/context.h"
+#include "core/frame_state.h"
+#include "core/helpers.h"
+#include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/page_text.h"
+#include "core/screen.h"
+#include "core/text_stream.h"
+#include "display/mini_pendulum.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
-#include "frame/context.h"
-#include "frame/frame_state.h"
-#include "frame/page_ids.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
-#include "frame/startup.h"
-#include "pages/text_stream.h"
 #include "pages/time_signature.h"
 #include "supervision/bar_statistics.h"
 
@@ -78,6 +80,17 @@ void drawStateLine2(Context& ctx) {
   applyPreset(ctx, row.captionStyle);
   printCodes(ctx, row.caption);
   applyPreset(ctx, kNormal);
+}
+
+void refreshMainFields(Context& ctx) {
+  const bool running = !isIdle(ctx);
+  if (running && liveStatsOnMainPage(ctx)) {
+    at(ctx, 16, 23);
+    showBarNumber(ctx);
+    showStatistics(ctx);
+  }
+  drawMiniPendulum(ctx);
+  if (running && ctx.autoTempo.correctionOn) showCorrection(ctx);
 }
 
 }  // namespace rhythmate

@@ -1,8 +1,8 @@
 #include "pages/standard_messages.h"
 
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/message_line.h"
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/message_line.h"
 
 namespace rhythmate {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/page_ids.h"
-#include "frame/screen.h"
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/page_ids.h"
+#include "core/screen.h"
 
 namespace rhythmate {
 

@@ -17,14 +17,14 @@ float Clock::clockSeconds() {
 }
 
 std::string Clock::dateText() {
-  const host::LocalTime t = time_.localTime();
+  const LocalTime t = time_.localTime();
   char text[48];
   std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month, t.day, t.year);
   return text;
 }
 
 std::string Clock::timeText() {
-  const host::LocalTime t = time_.localTime();
+  const LocalTime t = time_.localTime();
   char text[48];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
   return text;

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "platform/host/host.h"
+#include "platform/ports.h"
 
 namespace rhythmate {
 
 class Clock {
  public:
-  explicit Clock(host::TimeSource& time) : time_(time) {}
+  explicit Clock(TimeSource& time) : time_(time) {}
   // Seconds since local midnight in single precision, at the full resolution of the host
   // clock; falls back to 0 at midnight.
   float clockSeconds();
@@ -17,7 +17,7 @@ class Clock {
   std::string timeText();  // "HH:MM:SS"
 
  private:
-  host::TimeSource& time_;
+  TimeSource& time_;
 };
 
 }  // namespace rhythmate

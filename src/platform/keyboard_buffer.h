@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/host/host.h"
+#include "platform/ports.h"
 
 namespace rhythmate {
 
@@ -16,18 +16,18 @@ class KeyboardBuffer {
   static constexpr int kMaxWaiting = kEntries - 1;
 
   // False when 15 keystrokes wait already: the keystroke is dropped (the caller beeps).
-  bool push(host::KeyStroke key);
-  std::optional<host::KeyStroke> pop();
+  bool push(KeyStroke key);
+  std::optional<KeyStroke> pop();
   int waiting() const;
   // The entry that the last pop took (character and scan code), as the guard reads it.
-  host::KeyStroke lastTaken() const { return lastTaken_; }
+  KeyStroke lastTaken() const { return lastTaken_; }
   void clear();
 
  private:
-  std::array<host::KeyStroke, kEntries> ring_{};
+  std::array<KeyStroke, kEntries> ring_{};
   int head_ = 0;  // next entry to read
   int tail_ = 0;  // next free entry
-  host::KeyStroke lastTaken_{};
+  KeyStroke lastTaken_{};
 };
 
 }  // namespace rhythmate

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/host.h"
 #include "platform/mml_parser.h"
+#include "platform/ports.h"
 #include "platform/speaker.h"
 
 namespace rhythmate {
@@ -37,11 +37,11 @@ class MusicQueue {
   bool takeNoteStart(NoteOnset& onset) { return speaker_.takeNoteStart(onset); }
 
   // The audio side: the sink pulls samples at this rate.
-  host::SampleSource& speaker() { return speaker_; }
+  SampleSource& speaker() { return speaker_; }
   void setSampleRate(unsigned rate) { speaker_.setSampleRate(rate); }
   unsigned sampleRate() const { return speaker_.sampleRate(); }
   // Woken from the audio thread whenever a note begins.
-  void setWaker(host::Waiter* waiter) { speaker_.setWaker(waiter); }
+  void setWaker(Waiter* waiter) { speaker_.setWaker(waiter); }
   // Tempo, octave and modes in force for the next text.
   const MusicState& musicState() const { return state_; }
 

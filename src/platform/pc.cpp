@@ -1,10 +1,14 @@
 #include "platform/pc.h"
 
-#include "platform/host/silent_audio_sink.h"
-
 namespace rhythmate {
+namespace {
 
-Pc::Pc(host::Host& host, AdapterKind kind) : host_(host), text_(kind), clock_(*host.time) {
+// The rate of a silent sink made before the sound has a device to follow.
+constexpr unsigned kDefaultSampleRate = 48000;
+
+}  // namespace
+
+Pc::Pc(HostPorts& host, AdapterKind kind) : host_(host), text_(kind), clock_(*host.time) {
   music_.setWaker(host_.waiter.get());
   startSound();
 }
@@ -14,10 +18,10 @@ Pc::~Pc() {
 }
 
 void Pc::startSound() {
-  if (!host_.audio) host_.audio = std::make_unique<host::SilentAudioSink>();
+  if (!host_.audio) host_.audio = host_.makeSilentSink(kDefaultSampleRate);
   if (!host_.audio->open()) {
     const std::string name = host_.audio->name();
-    host_.audio = std::make_unique<host::SilentAudioSink>();
+    host_.audio = host_.makeSilentSink(kDefaultSampleRate);
     host_.audio->open();
     host_.display->hostNotice("No sound device (" + name + "): playing silently.");
   }
@@ -29,7 +33,7 @@ void Pc::replaceFailedSound() {
   const std::string name = host_.audio->name();
   host_.audio->stop();
   // The silent sink goes on at the same rate, so the note timing carries on unchanged.
-  host_.audio = std::make_unique<host::SilentAudioSink>(music_.sampleRate());
+  host_.audio = host_.makeSilentSink(music_.sampleRate());
   host_.audio->open();
   host_.audio->start(music_.speaker());
   host_.display->hostNotice("Sound device lost (" + name + "): playing silently.");
@@ -47,7 +51,7 @@ void Pc::drainNoteStarts() {
 }
 
 void Pc::checkPoint() {
-  host::KeyStroke key;
+  KeyStroke key;
   while (host_.keys->poll(key)) {
     if (!keyboard_.push(key)) beep();
   }
@@ -66,7 +70,7 @@ void Pc::idleWait() {
 }
 
 std::string Pc::inkey() {
-  const std::optional<host::KeyStroke> key = keyboard_.pop();
+  const std::optional<KeyStroke> key = keyboard_.pop();
   if (!key) return {};
   if (key->character != 0) return std::string(1, static_cast<char>(key->character));
   return std::string{'\0', static_cast<char>(key->scan)};
@@ -74,6 +78,14 @@ std::string Pc::inkey() {
 
 void Pc::beep() {
   host_.display->bell();
+}
+
+void Pc::endPass() {
+  host_.waiter->onPass();
+}
+
+void Pc::trace(std::string_view name, std::string_view fields) {
+  if (host_.trace) host_.trace->event(name, fields);
 }
 
 }  // namespace rhythmate

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
-#include "platform/host/host.h"
 #include "platform/keyboard_buffer.h"
 #include "platform/music_queue.h"
+#include "platform/ports.h"
 #include "platform/text_adapter.h"
 
 namespace rhythmate {
@@ -16,7 +17,7 @@ class Pc {
  public:
   // Starts the host's audio sink pulling the speaker (opening it first; a sink that cannot be
   // opened is replaced by the silent one, with a host notice).
-  Pc(host::Host& host, AdapterKind kind);
+  Pc(HostPorts& host, AdapterKind kind);
   // Stops the audio sink: it must not pull a speaker that is gone.
   ~Pc();
   Pc(const Pc&) = delete;
@@ -29,7 +30,7 @@ class Pc {
   MusicQueue& music() { return music_; }
   const MusicQueue& music() const { return music_; }
   Clock& clock() { return clock_; }
-  host::Host& host() { return host_; }
+  HostPorts& host() { return host_; }
 
   // A check point: keys that arrived go into the keyboard buffer (a full buffer drops the key
   // with a beep), a due low-queue handler runs, a failed sound device is replaced by the
@@ -41,13 +42,17 @@ class Pc {
   // One key read without waiting: "" when none, one character, or "\0" + scan code.
   std::string inkey();
   void beep();
+  // The end of a main-loop pass (a simulated host charges the cost of a pass here).
+  void endPass();
+  // One trace line from the program (the beat engine's steps), when a trace is kept.
+  void trace(std::string_view name, std::string_view fields);
 
  private:
   void startSound();
   void replaceFailedSound();
   void drainNoteStarts();
 
-  host::Host& host_;
+  HostPorts& host_;
   TextAdapter text_;
   KeyboardBuffer keyboard_;
   MusicQueue music_;

@@ -9,18 +9,16 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/host/host.h"
 #include "platform/mml_parser.h"
 #include "platform/note_timeline.h"
+#include "platform/ports.h"
 
 namespace rhythmate {
 
 // Low-queue event state (the program's ON PLAY handling).
 enum class QueueLowState { Off, On, Hold };
 
-using host::NoteOnset;
-
-class Speaker : public host::SampleSource {
+class Speaker : public SampleSource {
  public:
   static constexpr std::uint64_t kRingSize = 256;
   static constexpr std::uint64_t kOnsetRingSize = 1024;
@@ -31,7 +29,7 @@ class Speaker : public host::SampleSource {
   void setSampleRate(unsigned rate);
   unsigned sampleRate() const { return rate_; }
   // Woken whenever a note begins, so the program notices at once.
-  void setWaker(host::Waiter* waiter) { waker_ = waiter; }
+  void setWaker(Waiter* waiter) { waker_ = waiter; }
 
   std::uint64_t freeSlots() const;
   // The caller has checked freeSlots().
@@ -62,7 +60,7 @@ class Speaker : public host::SampleSource {
   void synthesize(float* out, std::size_t frames);
 
   unsigned rate_ = 48000;
-  host::Waiter* waker_ = nullptr;
+  Waiter* waker_ = nullptr;
 
   // The note ring: slots written by the program thread below tail_, read by the audio thread
   // from head_. Positions count up for ever; the slot is position % kRingSize.

@@ -220,8 +220,8 @@ const std::uint16_t* TextAdapter::packedPage(int page) {
   return packed_.data();
 }
 
-host::ScreenView TextAdapter::screenView() {
-  host::ScreenView view;
+ScreenView TextAdapter::screenView() {
+  ScreenView view;
   view.columns = columns_;
   view.rows = kRows;
   view.cells = packedPage(visiblePage_);

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/host.h"
 #include "platform/number_format.h"
+#include "platform/ports.h"
 
 namespace rhythmate {
 
@@ -103,7 +103,7 @@ class TextAdapter {
   const std::uint16_t* packedPage(int page);
   // The visible page with its cursor, as the display takes it. The cells stay valid until
   // the next call of packedPage or screenView.
-  host::ScreenView screenView();
+  ScreenView screenView();
   // True when anything shown may have changed since the last call (and resets the flag):
   // writes to the visible page, its cursor, the cursor's visibility, page and width changes.
   bool takeChanged();

@@ -1,8 +1,8 @@
 #include "rhythm/accent.h"
 
+#include "core/context.h"
+#include "core/screen.h"
 #include "display/mini_pendulum.h"
-#include "frame/context.h"
-#include "frame/screen.h"
 
 namespace rhythmate {
 

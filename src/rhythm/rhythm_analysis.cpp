@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/screen.h"
 #include "display/rhythm_page_layout.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/screen.h"
 #include "rhythm/interval_conversion.h"
 
 namespace rhythmate {
@@ -100,10 +100,6 @@ void reportIllegalInterval(Context& ctx, int beat) {
 }
 
 }  // namespace
-
-bool beatIsAccented(const Context& ctx, int beat) {
-  return ctx.rhythm.accentOption == "YES" && (beat == 1 || ctx.rhythm.beatInterval[beat] < 0);
-}
 
 void analyseRhythm(Context& ctx) {
   RhythmModel& rhythm = ctx.rhythm;

@@ -11,7 +11,4 @@ struct Context;
 // unchanged when it is rejected.
 void analyseRhythm(Context& ctx);
 
-// With accents on: beat 1 and every beat written with a minus sign.
-bool beatIsAccented(const Context& ctx, int beat);
-
 }  // namespace rhythmate

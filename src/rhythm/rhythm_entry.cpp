@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/context.h"
+#include "core/screen.h"
+#include "core/text_stream.h"
 #include "engine/bar_score.h"
-#include "frame/context.h"
-#include "frame/screen.h"
-#include "pages/text_stream.h"
 #include "platform/line_input.h"
 #include "rhythm/interval_conversion.h"
 #include "rhythm/rhythm_analysis.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "frame/context.h"
+#include "core/context.h"
 #include "pages/standard_messages.h"
 
 namespace rhythmate {

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/message_line.h"
+#include "core/screen.h"
 #include "engine/auto_tempo.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/message_line.h"
-#include "frame/screen.h"
 #include "pages/main_page.h"
 #include "pages/standard_messages.h"
 #include "platform/number_format.h"

@@ -13,10 +13,10 @@
 
 #include <string>
 
-#include "frame/context.h"
-#include "frame/helpers.h"
-#include "frame/message_line.h"
-#include "frame/screen.h"
+#include "core/context.h"
+#include "core/helpers.h"
+#include "core/message_line.h"
+#include "core/screen.h"
 #include "platform/cp437.h"
 
 namespace rhythmate {
@@ -40,7 +40,7 @@ bool holdsKey(const std::string& lookahead) {
 
 // Seconds since an earlier clock reading, across midnight.
 void readRawKey(Context& ctx) {
-  const host::KeyStroke taken = ctx.pc.keyboard().lastTaken();
+  const KeyStroke taken = ctx.pc.keyboard().lastTaken();
   ctx.guard.rawAscii = taken.character;
   ctx.guard.rawScan = taken.scan;
 }

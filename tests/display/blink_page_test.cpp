@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/helpers.h"
 #include "display/beat_watch.h"
-#include "frame/helpers.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {

@@ -4,11 +4,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/helpers.h"
+#include "core/page_switching.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"
 #include "display/pendulum_pages.h"
-#include "frame/helpers.h"
-#include "frame/page_switching.h"
 #include "platform/cp437.h"
 #include "support/program_fixture.h"
 #include "support/session.h"

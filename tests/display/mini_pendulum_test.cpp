@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/helpers.h"
+#include "core/screen.h"
 #include "display/beat_watch.h"
-#include "frame/helpers.h"
-#include "frame/screen.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {

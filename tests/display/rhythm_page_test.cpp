@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/helpers.h"
+#include "core/screen.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"
-#include "frame/helpers.h"
-#include "frame/screen.h"
 #include "support/engine_session.h"
 
 namespace rhythmate::testing {

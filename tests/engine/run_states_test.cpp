@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "frame/helpers.h"
+#include "core/helpers.h"
 #include "frame/main_loop.h"
 #include "support/engine_session.h"
 
@@ -334,10 +334,10 @@ TEST(RunStates, TrapModeFindsTheSameBarStartsAsPolling) {
 
 // The processor is taken away right after the downbeat's text is handed over, until its
 // first note has begun: the low-queue handler is armed only after the fall it waits for.
-class AwayAfterDownbeatHandOver : public host::Trace {
+class AwayAfterDownbeatHandOver : public Trace {
  public:
   explicit AwayAfterDownbeatHandOver(EngineSession& s)
-      : s_(s), inner_(std::move(s.sim.host().trace)) {}
+      : s_(s), inner_(std::move(s.sim.ports().trace)) {}
   void event(std::string_view name, std::string_view fields) override {
     if (inner_) inner_->event(name, fields);
     if (!armed || name != "beat-queued" || fields != "1") return;
@@ -348,7 +348,7 @@ class AwayAfterDownbeatHandOver : public host::Trace {
 
  private:
   EngineSession& s_;
-  std::unique_ptr<host::Trace> inner_;
+  std::unique_ptr<Trace> inner_;
 };
 
 TEST(RunStates, TrapModeCatchesADownbeatThatBeganBeforeTheHandlerWasArmed) {
@@ -358,7 +358,7 @@ TEST(RunStates, TrapModeCatchesADownbeatThatBeganBeforeTheHandlerWasArmed) {
   s.command(kCtrlP);
   auto trace = std::make_unique<AwayAfterDownbeatHandOver>(s);
   AwayAfterDownbeatHandOver& away = *trace;
-  s.sim.host().trace = std::move(trace);
+  s.sim.ports().trace = std::move(trace);
   s.command(' ');
   ASSERT_TRUE(s.runUntilTrue([&] { return s.ctx.engine.barNumber == 2; }, 3.0));
   away.armed = true;  // at the hand-over of bar 3's downbeat

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "core/helpers.h"
 #include "engine/auto_tempo.h"
 #include "engine/run_states.h"
-#include "frame/helpers.h"
 #include "platform/cp437.h"
 #include "support/engine_session.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/message_line.h"
+#include "core/message_line.h"
 #include "platform/cp437.h"
 #include "support/program_fixture.h"
 
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageLine, ADisplayTimeRunsOnAcrossMidnight) {
-  const host::LocalTime beforeMidnight{86398.0, 2026, 12, 31, 23, 59, 58};
+  const LocalTime beforeMidnight{86398.0, 2026, 12, 31, 23, 59, 58};
   ProgramFixture f(AdapterKind::Pages40, 'C', beforeMidnight);
   MessageLine& message = f.ctx.frame.message;
   f.sim.advance(1.0 - f.sim.now());  // 23:59:59

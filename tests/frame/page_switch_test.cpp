@@ -1,4 +1,4 @@
-#include "frame/page_switching.h"
+#include "core/page_switching.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/context.h"
+#include "core/context.h"
 #include "frame/main_loop.h"
 #include "support/session.h"
 
@@ -40,7 +40,7 @@ class PageSession : public Session {
 
   // Whether the terminal shows the whole of that video page as it stands in the adapter.
   bool terminalShows(int page) const {
-    const host::ScreenView& view = sim.lastView();
+    const ScreenView& view = sim.lastView();
     if (view.columns != pc.text().columns()) return false;
     for (int row = 1; row <= 25; ++row) {
       for (int column = 1; column <= view.columns; ++column) {
@@ -385,11 +385,11 @@ TEST(PageSwitch, MetronomePageAnnouncesOnItsPendulumPages) {
 // The held view: the terminal never sees a page while it is being drawn.
 
 // Forwards to the simulated display and checks every screen presented.
-class WatchingDisplay : public host::Display {
+class WatchingDisplay : public Display {
  public:
-  WatchingDisplay(std::unique_ptr<host::Display> inner, std::function<void()> check)
+  WatchingDisplay(std::unique_ptr<Display> inner, std::function<void()> check)
       : inner_(std::move(inner)), check_(std::move(check)) {}
-  void present(const host::ScreenView& view) override {
+  void present(const ScreenView& view) override {
     check_();
     inner_->present(view);
   }
@@ -397,7 +397,7 @@ class WatchingDisplay : public host::Display {
   void hostNotice(std::string_view text) override { inner_->hostNotice(text); }
 
  private:
-  std::unique_ptr<host::Display> inner_;
+  std::unique_ptr<Display> inner_;
   std::function<void()> check_;
 };
 
@@ -435,7 +435,7 @@ TEST_P(PageSwitchPresentation, ShowsTheNewPageOnceAndWhole) {
     }
     presentedPages.push_back(onScreen);
   };
-  auto& display = s.pc.host().display;
+  auto& display = s.sim.ports().display;
   display = std::make_unique<WatchingDisplay>(std::move(display), check);
 
   const Shown before = s.shown();

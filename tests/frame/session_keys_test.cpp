@@ -7,7 +7,7 @@
 
 #include "frame/main_loop.h"
 #include "frame/program.h"
-#include "platform/host/simulated_host.h"
+#include "host/simulated_host.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
 #include "support/session.h"
@@ -205,7 +205,7 @@ TEST(SessionKeys, EscapeThenAnOtherKeyRestoresThePromptAndActsOnTheKey) {
 // The whole program on a simulated host, from the video-type question to ESC then Q.
 TEST(SessionKeys, EscapeThenQEndsTheProgramWithStatusZero) {
   host::SimulatedHost sim;
-  Pc pc(sim.host(), AdapterKind::Pages40);
+  Pc pc(sim.ports(), AdapterKind::Pages40);
   sim.scriptText(0, "C");
   sim.scriptText(0.5, "4 4 4 4\r\r\r");
   sim.scriptText(1.0, " ");
@@ -234,7 +234,7 @@ TEST(SessionKeys, EscapeThenQEndsTheProgramWithStatusZero) {
 
 TEST(SessionKeys, AnUnexpectedFailureIsReportedOnTheMessageLineAndEndsWithStatusOne) {
   host::SimulatedHost sim;
-  Pc pc(sim.host(), AdapterKind::Pages40);
+  Pc pc(sim.ports(), AdapterKind::Pages40);
   sim.scriptText(0, "C");
   sim.scriptText(0.5, "4 4 4 4\r\r\r");
   sim.scriptText(1.0, " ");

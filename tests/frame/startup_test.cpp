@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "frame/helpers.h"
-#include "frame/screen.h"
+#include "core/helpers.h"
+#include "core/screen.h"
 #include "frame/startup.h"
 #include "support/program_fixture.h"
 

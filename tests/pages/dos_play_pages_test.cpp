@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "frame/context.h"
+#include "core/context.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {

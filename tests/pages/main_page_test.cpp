@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "frame/frame_state.h"
-#include "frame/page_switching.h"
-#include "frame/screen.h"
+#include "core/frame_state.h"
+#include "core/page_switching.h"
+#include "core/screen.h"
 #include "pages/time_signature.h"
 #include "support/session.h"
 

@@ -2,17 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/host/simulated_host.h"
+#include "host/simulated_host.h"
 
 namespace rhythmate {
 namespace {
 
-using host::LocalTime;
 using host::SimulatedHost;
 
 TEST(Clock, SecondsSinceMidnightAtTheHostClocksResolution) {
   SimulatedHost sim;  // 12:00
-  Clock clock(*sim.host().time);
+  Clock clock(*sim.ports().time);
   EXPECT_FLOAT_EQ(clock.clockSeconds(), 43200.0f);
   sim.advance(0.01);  // far finer than the old 55 ms tick
   EXPECT_NEAR(clock.clockSeconds(), 43200.01f, 0.004f);
@@ -21,7 +20,7 @@ TEST(Clock, SecondsSinceMidnightAtTheHostClocksResolution) {
 
 TEST(Clock, FallsBackToZeroAtMidnightAndTheDateMovesOn) {
   SimulatedHost sim(48000, LocalTime{86399.0, 2028, 2, 28, 23, 59, 59});
-  Clock clock(*sim.host().time);
+  Clock clock(*sim.ports().time);
   EXPECT_EQ(clock.dateText(), "02-28-2028");
   EXPECT_EQ(clock.timeText(), "23:59:59");
   const float before = clock.clockSeconds();
@@ -34,7 +33,7 @@ TEST(Clock, FallsBackToZeroAtMidnightAndTheDateMovesOn) {
   EXPECT_EQ(clock.timeText(), "00:00:00");
 }
 
-class FixedTime : public host::TimeSource {
+class FixedTime : public TimeSource {
  public:
   explicit FixedTime(LocalTime t) : t_(t) {}
   LocalTime localTime() override { return t_; }

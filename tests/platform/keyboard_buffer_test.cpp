@@ -5,7 +5,7 @@
 namespace rhythmate {
 namespace {
 
-host::KeyStroke key(int character, int scan) {
+KeyStroke key(int character, int scan) {
   return {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)};
 }
 

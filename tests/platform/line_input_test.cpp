@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/host/simulated_host.h"
+#include "host/simulated_host.h"
 #include "platform/pc.h"
 
 namespace rhythmate {
@@ -12,7 +12,7 @@ namespace {
 
 class LineInputTest : public ::testing::Test {
  protected:
-  LineInputTest() : pc(sim.host(), AdapterKind::Pages40) { pc.text().setWidth(40); }
+  LineInputTest() : pc(sim.ports(), AdapterKind::Pages40) { pc.text().setWidth(40); }
 
   // Keys typed one after another, 20 ms apart, from `at` on.
   double type(double at, std::string_view keys) {

@@ -345,7 +345,7 @@ TEST_F(MusicQueueTest, LowQueueHandlerThatThrowsDoesNotBlockLaterEvents) {
   EXPECT_EQ(ran, 2);
 }
 
-class CountingWaiter : public host::Waiter {
+class CountingWaiter : public Waiter {
  public:
   void wait(double) override {}
   void wake() override { ++wakes; }

@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "platform/host/host.h"
+#include "platform/ports.h"
 
 namespace rhythmate::host {
 

@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/simulated_host.h"
+#include "host/simulated_host.h"
 
 namespace rhythmate {
 namespace {
 
-using host::KeyStroke;
 using host::SimulatedHost;
 
 class PcTest : public ::testing::Test {
  protected:
   SimulatedHost sim;
-  Pc pc{sim.host(), AdapterKind::Pages40};
+  Pc pc{sim.ports(), AdapterKind::Pages40};
 };
 
 TEST_F(PcTest, KeysReachTheKeyboardBufferAtACheckPoint) {
@@ -105,8 +104,8 @@ TEST_F(PcTest, ALostSoundDeviceIsReplacedByTheSilentOneWithOneNotice) {
   pc.checkPoint();
   ASSERT_EQ(sim.hostNotices().size(), 1u);
   EXPECT_NE(sim.hostNotices()[0].find("simulated"), std::string::npos);
-  EXPECT_EQ(sim.host().audio->name(), "none");
-  EXPECT_FALSE(sim.host().audio->failed());
+  EXPECT_EQ(sim.ports().audio->name(), "none");
+  EXPECT_FALSE(sim.ports().audio->failed());
   pc.checkPoint();
   pc.checkPoint();
   EXPECT_EQ(sim.hostNotices().size(), 1u);
@@ -117,11 +116,11 @@ TEST_F(PcTest, BeepRingsTheDisplayBell) {
   EXPECT_EQ(sim.bells(), 1);
 }
 
-class NoDevice : public host::AudioSink {
+class NoDevice : public AudioSink {
  public:
   bool open() override { return false; }
   unsigned sampleRate() const override { return 0; }
-  void start(host::SampleSource&) override { ADD_FAILURE() << "started without a device"; }
+  void start(SampleSource&) override { ADD_FAILURE() << "started without a device"; }
   void stop() override {}
   bool failed() const override { return false; }
   std::string name() const override { return "card"; }
@@ -129,9 +128,9 @@ class NoDevice : public host::AudioSink {
 
 TEST(PcSound, ASinkThatCannotOpenIsReplacedByTheSilentOne) {
   SimulatedHost sim;
-  sim.host().audio = std::make_unique<NoDevice>();
-  Pc pc(sim.host(), AdapterKind::Pages40);
-  EXPECT_EQ(sim.host().audio->name(), "none");
+  sim.ports().audio = std::make_unique<NoDevice>();
+  Pc pc(sim.ports(), AdapterKind::Pages40);
+  EXPECT_EQ(sim.ports().audio->name(), "none");
   EXPECT_EQ(pc.music().sampleRate(), 48000u);
   ASSERT_EQ(sim.hostNotices().size(), 1u);
   EXPECT_NE(sim.hostNotices()[0].find("card"), std::string::npos);

@@ -275,7 +275,7 @@ TEST(TextAdapter, ActiveAndVisiblePagesAreSeparate) {
   EXPECT_EQ(t.cursorRow(), 2);
   EXPECT_EQ(t.cursorColumn(), 6);
 
-  host::ScreenView view = t.screenView();  // page 0 is shown
+  ScreenView view = t.screenView();  // page 0 is shown
   EXPECT_EQ(view.columns, 40);
   EXPECT_EQ(view.cells[(2 - 1) * 40 + (2 - 1)] & 0xff, 'z');
   EXPECT_EQ(view.cursorRow, 2);

@@ -1,8 +1,9 @@
 #include "rhythm/accent.h"
+#include "core/helpers.h"
 
 #include <gtest/gtest.h>
 
-#include "frame/screen.h"
+#include "core/screen.h"
 #include "rhythm/rhythm_analysis.h"
 #include "support/program_fixture.h"
 

@@ -1,4 +1,5 @@
 #include "rhythm/rhythm_analysis.h"
+#include "core/helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_stream.h"
 #include "engine/tempo_control.h"
-#include "pages/text_stream.h"
 #include "platform/cp437.h"
 #include "rhythm/rhythm_graphic.h"
 #include "support/program_fixture.h"
@@ -35,8 +35,8 @@ class Typist {
   Typist& extendedKey(int scan) { return key(0, scan); }
   Typist& key(int character, int scan) {
     at_ += kKeyGap;
-    program_.sim.scriptKey(at_, host::KeyStroke{static_cast<std::uint8_t>(character),
-                                                static_cast<std::uint8_t>(scan)});
+    program_.sim.scriptKey(
+        at_, KeyStroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scan)});
     return *this;
   }
   // Runs the check when everything typed so far has been taken in.

@@ -2,8 +2,8 @@
 // count lines, and the clock reading across midnight.
 #include <gtest/gtest.h>
 
-#include "engine/engine_state.h"
-#include "frame/screen.h"
+#include "core/engine_state.h"
+#include "core/screen.h"
 #include "supervision/bar_statistics.h"
 #include "support/program_fixture.h"
 

@@ -2,7 +2,7 @@
 // about to round up already moves to the next template.
 #include <gtest/gtest.h>
 
-#include "frame/screen.h"
+#include "core/screen.h"
 #include "supervision/bar_statistics.h"
 #include "support/program_fixture.h"
 

@@ -54,7 +54,7 @@ class FloodSession : public Session {
   std::string heldMark() const { return textAt(0, 1, 40, 1); }
   std::vector<std::uint64_t> onsetFrames() const {
     std::vector<std::uint64_t> frames;
-    for (const host::NoteOnset& onset : sim.onsets()) frames.push_back(onset.frame);
+    for (const NoteOnset& onset : sim.onsets()) frames.push_back(onset.frame);
     return frames;
   }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine_state.h"
+#include "core/engine_state.h"
 #include "supervision/keyboard_guard.h"
 #include "support/program_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/engine_state.h"
-#include "frame/message_line.h"
+#include "core/engine_state.h"
+#include "core/message_line.h"
 #include "platform/cp437.h"
 #include "supervision/load_supervision.h"
 #include "support/program_fixture.h"

@@ -27,7 +27,7 @@ constexpr double kFrame = 1.0 / 48000;
 
 // 00:00:01 on 24 December 2026: clock readings close to 0 are fine-grained in single
 // precision, so the measurement is limited only by the moment a bar start is noticed.
-constexpr host::LocalTime kJustAfterMidnight{1.0, 2026, 12, 24, 0, 0, 1};
+constexpr LocalTime kJustAfterMidnight{1.0, 2026, 12, 24, 0, 0, 1};
 
 // The value field of a statistics row (columns 32 to 40).
 std::string valueOf(Session& s, int row) {
@@ -49,7 +49,7 @@ double secondsShown(const std::string& field) {
 
 // The first note start at or after a moment, in seconds of virtual time.
 double firstOnsetAfter(const Session& s, double from) {
-  for (const host::NoteOnset& onset : s.sim.onsets()) {
+  for (const NoteOnset& onset : s.sim.onsets()) {
     const double at = static_cast<double>(onset.frame) / s.sim.sampleRate();
     if (at >= from) return at;
   }
@@ -288,7 +288,7 @@ TEST(StatisticsBox, FineUnitsDuringARun) {
 // Midnight while a run goes on: the run timer and the bar measurement carry on across it
 // without a jump, the time of day starts from 00:00:00 and the date line shows the new day.
 TEST(StatisticsBox, MidnightDuringARun) {
-  const host::LocalTime beforeMidnight{86390.0, 2026, 12, 23, 23, 59, 50};
+  const LocalTime beforeMidnight{86390.0, 2026, 12, 23, 23, 59, 50};
   Session s(AdapterKind::Pages40, 'C', beforeMidnight);
   s.enter("4 4 4 4");
   s.runFor(0.2);
@@ -334,7 +334,7 @@ TEST(StatisticsBox, MidnightDuringARun) {
 
 // Midnight while idle changes only the date line; the next run times from its own start.
 TEST(StatisticsBox, MidnightWhileIdleOnlyRedrawsTheDate) {
-  const host::LocalTime beforeMidnight{86398.0, 2026, 12, 23, 23, 59, 58};
+  const LocalTime beforeMidnight{86398.0, 2026, 12, 23, 23, 59, 58};
   Session s(AdapterKind::Pages40, 'C', beforeMidnight);
   s.enter("4 4 4 4");
   s.runFor(0.01);

@@ -28,7 +28,7 @@ void EngineSession::accept(std::string_view rhythm, int tempo, bool accents) {
 
 void EngineSession::command(char character, int repeatCount) {
   KeyState& keys = ctx.frame.keys;
-  const host::KeyStroke stroke = host::SimulatedHost::keyFor(character);
+  const KeyStroke stroke = host::SimulatedHost::keyFor(character);
   keys.pendingKey = std::string(1, character);
   keys.keyCharacter = stroke.character;
   keys.keyScanCode = stroke.scan;

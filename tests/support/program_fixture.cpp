@@ -5,9 +5,8 @@
 
 namespace rhythmate::testing {
 
-ProgramFixture::ProgramFixture(AdapterKind kind, std::optional<char> videoKey,
-                               host::LocalTime start)
-    : sim(48000, start), pc(sim.host(), kind), ctx(pc) {
+ProgramFixture::ProgramFixture(AdapterKind kind, std::optional<char> videoKey, LocalTime start)
+    : sim(48000, start), pc(sim.ports(), kind), ctx(pc) {
   if (videoKey) runStartUp(*videoKey);
 }
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "frame/context.h"
-#include "platform/host/simulated_host.h"
+#include "core/context.h"
+#include "host/simulated_host.h"
 #include "platform/pc.h"
 
 namespace rhythmate::testing {
@@ -18,7 +18,7 @@ class ProgramFixture {
   // shortly before it).
   explicit ProgramFixture(AdapterKind kind = AdapterKind::Pages40,
                           std::optional<char> videoKey = 'C',
-                          host::LocalTime start = host::kDefaultStart);
+                          LocalTime start = host::kDefaultStart);
 
   host::SimulatedHost sim;
   Pc pc;

@@ -19,7 +19,7 @@ inline constexpr int End = 79, Down = 80, PgDn = 81, Insert = 82;
 class Session : public ProgramFixture {
  public:
   explicit Session(AdapterKind kind = AdapterKind::Pages40, char videoKey = 'C',
-                   host::LocalTime start = host::kDefaultStart)
+                   LocalTime start = host::kDefaultStart)
       : ProgramFixture(kind, videoKey, start) {}
 
   // Answers the rhythm entry (the "R" command) with a rhythm line, a tempo line and the

@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Checks that every #include of src/ runs down the layers.
+
+  frame/                                  the top of the program
+  rhythm/ engine/ display/ supervision/ pages/   the subsystems
+  core/                                   what every subsystem shares
+  platform/                               the emulated PC and its ports
+  host/                                   the real or simulated machine behind the ports
+
+A folder may include itself and the folders named for it below. The subsystems may call
+each other only where the design makes them; those arrows are listed one by one, so a new
+one is a decision, not an accident. Prints each forbidden arrow and exits 1 when there is one.
+"""
+import pathlib
+import re
+import sys
+
+SUBSYSTEMS = {"rhythm", "engine", "display", "supervision", "pages"}
+
+ALLOWED = {
+    "main.cpp": {"frame", "host", "platform"},
+    "frame": {"frame", "core", "platform"} | SUBSYSTEMS,
+    "core": {"core", "platform"},
+    "platform": {"platform"},
+    "host": {"host", "platform"},
+}
+for subsystem in SUBSYSTEMS:
+    ALLOWED[subsystem] = {subsystem, "core", "platform"}
+
+# The cross-calls between subsystems that the design makes: (from, to).
+SUBSYSTEM_CALLS = {
+    # The beats light the Rhythm page, the pendulum and the status column.
+    ("engine", "display"),
+    # A bar start feeds the statistics and the load supervision; the tempo keys the guard.
+    ("engine", "supervision"),
+    # The run-state panel of the Main page follows the run state.
+    ("engine", "pages"),
+    # The bar score is made from the analysed rhythm.
+    ("engine", "rhythm"),
+    # The statistics and the supervision read and steer the tempo and the run.
+    ("supervision", "engine"),
+    # They write into the Main page's statistics box and standard messages.
+    ("supervision", "pages"),
+    # The pages show the bar score, the automatic tempo and the statistics.
+    ("pages", "engine"),
+    ("pages", "supervision"),
+    ("pages", "display"),
+    ("pages", "rhythm"),
+    # The beat displays ask which beats are accented and where they sit.
+    ("display", "rhythm"),
+    ("display", "engine"),
+    ("display", "pages"),
+    # A new rhythm lays out the Rhythm page, the bar score and the bar picture.
+    ("rhythm", "display"),
+    ("rhythm", "engine"),
+    ("rhythm", "pages"),
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+
+
+def layer_of(path: pathlib.Path, src: pathlib.Path) -> str:
+    relative = path.relative_to(src)
+    return relative.parts[0] if len(relative.parts) > 1 else relative.name
+
+
+def forbidden_arrows(src: pathlib.Path):
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        source = layer_of(path, src)
+        allowed = ALLOWED.get(source)
+        if allowed is None:
+            yield f"{path.relative_to(src)}: folder {source}/ is not in the layer table"
+            continue
+        for number, line in enumerate(path.read_text().splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            target = match.group(1).split("/")[0]
+            if target in allowed or (source, target) in SUBSYSTEM_CALLS:
+                continue
+            yield f"{path.relative_to(src)}:{number}: {source} may not include {match.group(1)}"
+
+
+def main() -> int:
+    src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "src")
+    problems = list(forbidden_arrows(src))
+    for problem in problems:
+        print(problem)
+    if problems:
+        print(f"layer check: {len(problems)} include(s) against the layers")
+        return 1
+    print("layer check: every include runs down the layers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

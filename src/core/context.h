@@ -1,0 +1,31 @@
+// The one context object: all program-wide state, grouped by the subsystem that owns it.
+// Operations are free functions that take the context.
+#pragma once
+
+#include "core/display_state.h"
+#include "core/engine_state.h"
+#include "core/frame_state.h"
+#include "core/rhythm_model.h"
+#include "core/supervision_state.h"
+#include "core/text_stream.h"
+#include "platform/pc.h"
+
+namespace rhythmate {
+
+struct Context {
+  explicit Context(Pc& machine) : pc(machine) {}
+  Pc& pc;
+  TextStream texts;
+  FrameState frame;
+  RhythmModel rhythm;
+  EngineState engine;
+  TempoState tempo;
+  AutoTempoState autoTempo;
+  RhythmPageState rhythmPage;
+  PendulumState pendulum;
+  BarStatistics stats;
+  LoadState load;
+  KeyGuard guard;
+};
+
+}  // namespace rhythmate

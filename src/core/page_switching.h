@@ -1,0 +1,21 @@
+// The output bracket: directing output to a hidden video page and back, the shown page,
+// the page title and the page announcement.
+#pragma once
+
+namespace rhythmate {
+
+struct Context;
+
+// Output to video page ctx.frame.page.activePage (set it first); shows the shown page.
+void selectPage(Context& ctx);
+// The same for the given video page.
+void selectPage(Context& ctx, int videoPage);
+// Output back to video page 0, cursor restored and hidden, preset 1.
+void returnToMainPage(Context& ctx);
+// The shown page: visiblePage, or visiblePageOverride during a switch.
+int shownPage(const Context& ctx);
+void setPageTitle(Context& ctx);
+void announcePage(Context& ctx);
+void keyForSavedPage(Context& ctx);
+
+}  // namespace rhythmate

@@ -1,0 +1,40 @@
+#include "host/real_time_source.h"
+
+#include <ctime>
+
+namespace rhythmate::host {
+
+LocalTime localTimeOf(long long seconds, long nanoseconds) {
+  const std::time_t whole = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  localtime_r(&whole, &parts);
+  LocalTime local;
+  local.year = parts.tm_year + 1900;
+  local.month = parts.tm_mon + 1;
+  local.day = parts.tm_mday;
+  local.hour = parts.tm_hour;
+  local.minute = parts.tm_min;
+  // A leap second (60) still counts inside the last second of the minute.
+  local.second = parts.tm_sec > 59 ? 59 : parts.tm_sec;
+  local.secondsSinceMidnight = local.hour * 3600.0 + local.minute * 60.0 + local.second +
+                               static_cast<double>(nanoseconds) * 1e-9;
+  return local;
+}
+
+LocalTime RealTimeSource::localTime() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return localTimeOf(now.tv_sec, now.tv_nsec);
+}
+
+std::int64_t monotonicNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+double RealTimeSource::monotonicSeconds() {
+  return static_cast<double>(monotonicNanoseconds()) * 1e-9;
+}
+
+}  // namespace rhythmate::host

@@ -1,0 +1,258 @@
+#include "host/simulated_host.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/silent_audio_sink.h"
+#include "host/terminal_keys.h"
+
+namespace rhythmate::host {
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+constexpr std::size_t kBlockFrames = 4096;
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian calendar).
+long daysFromCivil(int year, int month, int day) {
+  year -= month <= 2;
+  const long era = (year >= 0 ? year : year - 399) / 400;
+  const long yearOfEra = year - era * 400;
+  const long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(long days, int& year, int& month, int& day) {
+  days += 719468;
+  const long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long dayOfEra = days - era * 146097;
+  const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long monthIndex = (5 * dayOfYear + 2) / 153;
+  day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
+}
+
+}  // namespace
+
+class SimulatedHost::SimDisplay : public Display {
+ public:
+  explicit SimDisplay(SimulatedHost& h) : h_(h) {}
+  void present(const ScreenView& view) override {
+    h_.lastCells_.assign(view.cells, view.cells + view.rows * view.columns);
+    h_.lastView_ = view;
+    h_.lastView_.cells = h_.lastCells_.data();
+    ++h_.presents_;
+  }
+  void bell() override { ++h_.bells_; }
+  void hostNotice(std::string_view text) override { h_.notices_.emplace_back(text); }
+
+ private:
+  SimulatedHost& h_;
+};
+
+class SimulatedHost::SimKeys : public KeySource {
+ public:
+  explicit SimKeys(SimulatedHost& h) : h_(h) {}
+  bool poll(KeyStroke& key) override { return h_.takeKey(key); }
+
+ private:
+  SimulatedHost& h_;
+};
+
+class SimulatedHost::SimTime : public TimeSource {
+ public:
+  explicit SimTime(SimulatedHost& h) : h_(h) {}
+  LocalTime localTime() override { return h_.localTime(); }
+  double monotonicSeconds() override { return h_.now_; }
+
+ private:
+  SimulatedHost& h_;
+};
+
+class SimulatedHost::SimAudio : public AudioSink {
+ public:
+  explicit SimAudio(SimulatedHost& h) : h_(h) { h_.audio_ = this; }
+  ~SimAudio() override {
+    h_.source_ = nullptr;
+    h_.audio_ = nullptr;
+  }
+  bool open() override { return true; }
+  unsigned sampleRate() const override { return h_.rate_; }
+  void start(SampleSource& source) override { h_.source_ = &source; }
+  void stop() override { h_.source_ = nullptr; }
+  bool failed() const override { return h_.audioFailed_; }
+  std::string name() const override { return "simulated"; }
+
+ private:
+  SimulatedHost& h_;
+};
+
+class SimulatedHost::SimWaiter : public Waiter {
+ public:
+  explicit SimWaiter(SimulatedHost& h) : h_(h) {}
+  void wait(double maxSeconds) override { h_.wait(maxSeconds); }
+  void wake() override { ++h_.wakes_; }
+  void onPass() override { h_.advance(h_.passCost_); }
+
+ private:
+  SimulatedHost& h_;
+};
+
+class SimulatedHost::SimTrace : public Trace {
+ public:
+  explicit SimTrace(SimulatedHost& h) : h_(h) {}
+  void event(std::string_view name, std::string_view fields) override {
+    std::string line = std::to_string(std::llround(h_.now_ * 1e6));
+    line += '\t';
+    line += name;
+    line += '\t';
+    line += fields;
+    h_.traceLines_.push_back(std::move(line));
+  }
+
+ private:
+  SimulatedHost& h_;
+};
+
+SimulatedHost::SimulatedHost(unsigned sampleRate, LocalTime start)
+    : rate_(sampleRate), start_(start), block_(kBlockFrames) {
+  host_.display = std::make_unique<SimDisplay>(*this);
+  host_.keys = std::make_unique<SimKeys>(*this);
+  host_.time = std::make_unique<SimTime>(*this);
+  host_.audio = std::make_unique<SimAudio>(*this);
+  host_.waiter = std::make_unique<SimWaiter>(*this);
+  host_.trace = std::make_unique<SimTrace>(*this);
+  host_.makeSilentSink = makeSilentAudioSink;
+}
+
+SimulatedHost::~SimulatedHost() = default;
+
+std::uint64_t SimulatedHost::frameAt(double seconds) const {
+  // Frames that started at or before this moment (the tiny margin absorbs the rounding of
+  // a time computed from a frame number).
+  const double frames = std::floor(seconds * rate_ + 1e-6);
+  return std::max<std::uint64_t>(rendered_, frames > 0 ? static_cast<std::uint64_t>(frames) : 0);
+}
+
+void SimulatedHost::advance(double seconds) {
+  const double until = now_ + std::max(0.0, seconds);
+  renderTo(frameAt(until));
+  now_ = until;
+  runDueActions();
+}
+
+void SimulatedHost::onTime(double at, std::function<void()> action) {
+  actions_.emplace(at, std::move(action));
+}
+
+void SimulatedHost::runDueActions() {
+  while (!actions_.empty() && actions_.begin()->first <= now_) {
+    auto action = std::move(actions_.begin()->second);
+    actions_.erase(actions_.begin());
+    action();
+  }
+}
+
+void SimulatedHost::wait(double maxSeconds) {
+  if (keyArrived()) return;
+  double until = now_ + std::max(0.0, maxSeconds);
+  const auto nextKey = keys_.upper_bound(now_);
+  if (nextKey != keys_.end() && nextKey->first < until) until = nextKey->first;
+  if (!actions_.empty() && actions_.begin()->first > now_ && actions_.begin()->first < until) {
+    until = actions_.begin()->first;
+  }
+  const std::uint64_t target = frameAt(until);
+  if (source_ != nullptr && !audioFailed_) {
+    const std::uint64_t toOnset = source_->framesToNextOnset();
+    if (toOnset != SampleSource::kNoOnset && rendered_ + toOnset + 1 < target) {
+      // Wake just after the first frame of the note has been rendered.
+      const std::uint64_t begun = rendered_ + toOnset + 1;
+      renderTo(begun);
+      now_ = std::max(now_, static_cast<double>(begun) / rate_);
+      runDueActions();
+      return;
+    }
+  }
+  renderTo(target);
+  now_ = until;
+  runDueActions();
+}
+
+void SimulatedHost::renderTo(std::uint64_t frame) {
+  while (rendered_ < frame) {
+    if (source_ == nullptr || audioFailed_) {
+      rendered_ = frame;
+      return;
+    }
+    std::uint64_t chunk = std::min<std::uint64_t>(frame - rendered_, kBlockFrames);
+    // Render up to and including the next onset on its own, so its frame is known exactly.
+    const std::uint64_t toOnset = source_->framesToNextOnset();
+    if (toOnset != SampleSource::kNoOnset && toOnset < chunk) chunk = toOnset + 1;
+    const std::uint64_t begunBefore = source_->notesBegun();
+    source_->render(block_.data(), chunk);
+    for (std::uint64_t i = 0; i < chunk; ++i) audible_ += block_[i] != 0.0f;
+    const std::uint64_t begunAfter = source_->notesBegun();
+    for (std::uint64_t index = begunBefore; index < begunAfter; ++index) {
+      onsets_.push_back(NoteOnset{index, rendered_ + chunk - 1});
+    }
+    rendered_ += chunk;
+  }
+}
+
+void SimulatedHost::scriptKey(double at, KeyStroke key) {
+  keys_.emplace(at, key);
+}
+
+void SimulatedHost::scriptText(double at, std::string_view text) {
+  for (char c : text) scriptKey(at, keyFor(c));
+}
+
+KeyStroke SimulatedHost::keyFor(char c) {
+  const auto ch = static_cast<std::uint8_t>(c);
+  // ASCII is typed as at the terminal; other bytes arrive as that PC character, no scan code.
+  if (ch < 0x80) {
+    if (const auto key = decodeTerminalKey(TerminalInput{false, ch})) return *key;
+  }
+  return {ch, 0};
+}
+
+void SimulatedHost::failAudio() {
+  audioFailed_ = true;
+}
+
+bool SimulatedHost::keyArrived() const {
+  return !keys_.empty() && keys_.begin()->first <= now_;
+}
+
+bool SimulatedHost::takeKey(KeyStroke& key) {
+  if (!keyArrived()) return false;
+  key = keys_.begin()->second;
+  keys_.erase(keys_.begin());
+  return true;
+}
+
+std::uint16_t SimulatedHost::lastCell(int row, int column) const {
+  if (lastCells_.empty() || row < 1 || row > lastView_.rows || column < 1 ||
+      column > lastView_.columns) {
+    return 0;
+  }
+  return lastCells_[(row - 1) * lastView_.columns + (column - 1)];
+}
+
+LocalTime SimulatedHost::localTime() const {
+  const double total = start_.secondsSinceMidnight + now_;
+  const double days = std::floor(total / kSecondsPerDay);
+  LocalTime t;
+  t.secondsSinceMidnight = total - days * kSecondsPerDay;
+  civilFromDays(daysFromCivil(start_.year, start_.month, start_.day) + static_cast<long>(days),
+                t.year, t.month, t.day);
+  const int whole = static_cast<int>(std::floor(t.secondsSinceMidnight));
+  t.hour = whole / 3600;
+  t.minute = whole / 60 % 60;
+  t.second = whole % 60;
+  return t;
+}
+
+}  // namespace rhythmate::host

@@ -1,0 +1,103 @@
+// The simulated host of the tests: a virtual clock, keys scripted at virtual times, a
+// display kept in memory, and the speaker rendered against virtual time (no threads).
+// An hour of music runs in about a second, and every note start is recorded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/ports.h"
+
+namespace rhythmate::host {
+
+// 12:00 on 23 December 2026.
+inline constexpr LocalTime kDefaultStart{12 * 3600.0, 2026, 12, 23, 12, 0, 0};
+
+class SimulatedHost {
+ public:
+  explicit SimulatedHost(unsigned sampleRate = 48000, LocalTime start = kDefaultStart);
+  SimulatedHost(const SimulatedHost&) = delete;
+  SimulatedHost& operator=(const SimulatedHost&) = delete;
+  ~SimulatedHost();
+
+  HostPorts& ports() { return host_; }
+
+  double now() const { return now_; }  // virtual seconds since construction
+  // Moves virtual time on; the speaker is rendered exactly up to the new frame.
+  void advance(double seconds);
+  void setPassCost(double seconds) { passCost_ = seconds; }
+
+  // The key arrives when virtual time reaches `at`.
+  void scriptKey(double at, KeyStroke key);
+  // Printable ASCII as typed on a US keyboard, one key each; '\r' is Enter, '\b' Backspace,
+  // '\x1b' ESC. Several keys at the same time arrive in order.
+  void scriptText(double at, std::string_view text);
+  // Runs the action once, on the program's thread, when virtual time reaches `at` (a test
+  // looks at the screen in the middle of a wait, for example).
+  void onTime(double at, std::function<void()> action);
+  static KeyStroke keyFor(char c);
+
+  // The audio device breaks: it renders nothing more and reports failed().
+  void failAudio();
+
+  int bells() const { return bells_; }
+  const std::vector<std::string>& hostNotices() const { return notices_; }
+  int presents() const { return presents_; }
+  const ScreenView& lastView() const { return lastView_; }
+  // The cell at 1-based (row, column) of the last presented screen: code | attribute << 8.
+  std::uint16_t lastCell(int row, int column) const;
+  // Every note or pause start: {notes begun before it, frame since the host was made}.
+  const std::vector<NoteOnset>& onsets() const { return onsets_; }
+  std::uint64_t framesRendered() const { return rendered_; }
+  // Rendered frames that were not silent.
+  std::uint64_t audibleFrames() const { return audible_; }
+  unsigned sampleRate() const { return rate_; }
+  int wakes() const { return wakes_; }
+  // Trace lines "<microseconds>\t<event>\t<fields>" on the virtual monotonic clock.
+  const std::vector<std::string>& traceLines() const { return traceLines_; }
+
+ private:
+  class SimDisplay;
+  class SimKeys;
+  class SimTime;
+  class SimAudio;
+  class SimWaiter;
+  class SimTrace;
+
+  bool keyArrived() const;
+  bool takeKey(KeyStroke& key);
+  void wait(double maxSeconds);
+  void renderTo(std::uint64_t frame);
+  std::uint64_t frameAt(double seconds) const;
+  LocalTime localTime() const;
+
+  unsigned rate_;
+  LocalTime start_;
+  double now_ = 0;
+  std::multimap<double, std::function<void()>> actions_;
+  void runDueActions();
+  double passCost_ = 0;
+  std::uint64_t rendered_ = 0;
+  std::uint64_t audible_ = 0;
+  std::multimap<double, KeyStroke> keys_;
+  int bells_ = 0;
+  int presents_ = 0;
+  int wakes_ = 0;
+  std::vector<std::string> notices_;
+  std::vector<std::uint16_t> lastCells_;
+  ScreenView lastView_;
+  std::vector<NoteOnset> onsets_;
+  std::vector<std::string> traceLines_;
+  std::vector<float> block_;
+
+  SampleSource* source_ = nullptr;  // while the simulated sink runs
+  bool audioFailed_ = false;
+  SimAudio* audio_ = nullptr;  // null once the owner has replaced the sink
+  HostPorts host_;
+};
+
+}  // namespace rhythmate::host

@@ -1,0 +1,265 @@
+#define NCURSES_NOMACROS
+#include "host/terminal_keys.h"
+
+#include <curses.h>
+
+#include <array>
+#include <string_view>
+
+#include "platform/cp437.h"
+
+namespace rhythmate::host {
+namespace {
+
+// US layout: scan codes of the printable ASCII characters, row by row, unshifted and shifted.
+struct ScanRow {
+  std::string_view plain;
+  std::string_view shifted;
+  std::array<std::uint8_t, 13> scans;
+};
+constexpr ScanRow kScanRows[] = {
+    {"`1234567890-=", "~!@#$%^&*()_+", {41, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+    {"qwertyuiop[]\\", "QWERTYUIOP{}|", {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 43}},
+    {"asdfghjkl;'", "ASDFGHJKL:\"", {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}},
+    {"zxcvbnm,./", "ZXCVBNM<>?", {44, 45, 46, 47, 48, 49, 50, 51, 52, 53}},
+};
+
+constexpr std::uint8_t kScanSpace = 57;
+constexpr std::uint8_t kScanEscape = 1;
+constexpr std::uint8_t kScanBackspace = 14;
+constexpr std::uint8_t kScanTab = 15;
+constexpr std::uint8_t kScanEnter = 28;
+
+std::uint8_t scanOfPrintable(char character) {
+  if (character == ' ') return kScanSpace;
+  for (const ScanRow& row : kScanRows) {
+    for (std::size_t i = 0; i < row.plain.size(); ++i) {
+      if (row.plain[i] == character || row.shifted[i] == character) return row.scans[i];
+    }
+  }
+  return 0;
+}
+
+constexpr KeyStroke extended(std::uint8_t scan) {
+  return KeyStroke{0, scan};
+}
+
+std::optional<KeyStroke> decodeCharacter(std::uint32_t character) {
+  switch (character) {
+    case 0:
+      return std::nullopt;  // Ctrl+Space / Ctrl+@: looks like an extended key, never sent
+    case 8:
+    case 127:
+      return KeyStroke{8, kScanBackspace};
+    case 9:
+      return KeyStroke{9, kScanTab};
+    case 13:
+      return KeyStroke{13, kScanEnter};
+    case 27:
+      return KeyStroke{27, kScanEscape};
+    case 28:
+      return KeyStroke{28, 43};  // Ctrl+Backslash
+    case 29:
+      return KeyStroke{29, 27};  // Ctrl+]
+    case 30:
+      return KeyStroke{30, 7};  // Ctrl+^ (Ctrl+6)
+    case 31:
+      return KeyStroke{31, 12};  // Ctrl+_ (Ctrl+-)
+    default:
+      break;
+  }
+  if (character < 27) {
+    // Ctrl+letter: the control code with the letter's scan code.
+    return KeyStroke{static_cast<std::uint8_t>(character),
+                     scanOfPrintable(static_cast<char>('a' + character - 1))};
+  }
+  if (character < 127) {
+    return KeyStroke{static_cast<std::uint8_t>(character),
+                     scanOfPrintable(static_cast<char>(character))};
+  }
+  // Beyond ASCII: the PC character of that letter or sign, typed through the Alt keypad
+  // (no scan code). Control-range glyphs would read as control keys, so they are dropped.
+  const auto code = cp437Of(static_cast<char32_t>(character));
+  if (code && *code >= 128) return KeyStroke{*code, 0};
+  return std::nullopt;
+}
+
+std::optional<KeyStroke> decodeKeyCode(int code) {
+  if (code >= kKeypad0 && code <= kKeypad0 + 9) {
+    // With Num Lock on the PC gives the digit with the keypad key's scan code.
+    static constexpr std::uint8_t kKeypadScans[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
+    const int digit = code - kKeypad0;
+    return KeyStroke{static_cast<std::uint8_t>('0' + digit), kKeypadScans[digit]};
+  }
+  switch (code) {
+    case kKeypadPoint:
+      return KeyStroke{'.', 83};
+    case kKeypadPlus:
+      return KeyStroke{'+', 78};
+    case kKeypadMinus:
+      return KeyStroke{'-', 74};
+    case kKeypadTimes:
+      return KeyStroke{'*', 55};
+    case kKeypadDivide:
+      return KeyStroke{'/', 53};
+    case kKeypadEnter:
+      return KeyStroke{13, kScanEnter};
+    case KEY_HOME:
+    case KEY_A1:
+      return extended(71);
+    case KEY_UP:
+      return extended(72);
+    case KEY_PPAGE:
+    case KEY_A3:
+      return extended(73);
+    case KEY_LEFT:
+      return extended(75);
+    case KEY_B2:
+    case KEY_BEG:
+      return extended(76);
+    case KEY_RIGHT:
+      return extended(77);
+    case KEY_END:
+    case KEY_C1:
+      return extended(79);
+    case KEY_DOWN:
+      return extended(80);
+    case KEY_NPAGE:
+    case KEY_C3:
+      return extended(81);
+    case KEY_IC:
+      return extended(82);
+    case KEY_DC:
+      return extended(83);
+    case KEY_BTAB:
+      return extended(15);  // Shift+Tab
+    case KEY_ENTER:
+      return KeyStroke{13, kScanEnter};
+    case KEY_BACKSPACE:
+      return KeyStroke{8, kScanBackspace};
+    case KEY_F(11):
+      return extended(133);
+    case KEY_F(12):
+      return extended(134);
+    default:
+      break;
+  }
+  if (code >= KEY_F(1) && code <= KEY_F(10)) {
+    return extended(static_cast<std::uint8_t>(59 + code - KEY_F(1)));
+  }
+  return std::nullopt;
+}
+
+constexpr KeyBinding kBindings[] = {
+    // Application keypad: the terminal descriptions mostly leave these unnamed, or name
+    // them as cursor keys; here they are the keypad keys.
+    {"\033Op", kKeypad0, true},
+    {"\033Oq", kKeypad0 + 1, true},
+    {"\033Or", kKeypad0 + 2, true},
+    {"\033Os", kKeypad0 + 3, true},
+    {"\033Ot", kKeypad0 + 4, true},
+    {"\033Ou", kKeypad0 + 5, true},
+    {"\033Ov", kKeypad0 + 6, true},
+    {"\033Ow", kKeypad0 + 7, true},
+    {"\033Ox", kKeypad0 + 8, true},
+    {"\033Oy", kKeypad0 + 9, true},
+    {"\033On", kKeypadPoint, true},
+    {"\033Ok", kKeypadPlus, true},
+    {"\033Om", kKeypadMinus, true},
+    {"\033Oj", kKeypadTimes, true},
+    {"\033Oo", kKeypadDivide, true},
+    {"\033OM", kKeypadEnter, true},
+    // Cursor and function keys as the common terminals send them in either cursor mode,
+    // for terminals whose description names only one form.
+    {"\033[A", KEY_UP, false},
+    {"\033[B", KEY_DOWN, false},
+    {"\033[C", KEY_RIGHT, false},
+    {"\033[D", KEY_LEFT, false},
+    {"\033OA", KEY_UP, false},
+    {"\033OB", KEY_DOWN, false},
+    {"\033OC", KEY_RIGHT, false},
+    {"\033OD", KEY_LEFT, false},
+    {"\033[H", KEY_HOME, false},
+    {"\033OH", KEY_HOME, false},
+    {"\033[1~", KEY_HOME, false},
+    {"\033[7~", KEY_HOME, false},
+    {"\033[F", KEY_END, false},
+    {"\033OF", KEY_END, false},
+    {"\033[4~", KEY_END, false},
+    {"\033[8~", KEY_END, false},
+    {"\033[2~", KEY_IC, false},
+    {"\033[3~", KEY_DC, false},
+    {"\033[5~", KEY_PPAGE, false},
+    {"\033[6~", KEY_NPAGE, false},
+    {"\033[E", KEY_B2, false},
+    {"\033OE", KEY_B2, false},
+    {"\033OP", KEY_F(1), false},
+    {"\033OQ", KEY_F(2), false},
+    {"\033OR", KEY_F(3), false},
+    {"\033OS", KEY_F(4), false},
+    {"\033[11~", KEY_F(1), false},
+    {"\033[12~", KEY_F(2), false},
+    {"\033[13~", KEY_F(3), false},
+    {"\033[14~", KEY_F(4), false},
+    {"\033[[A", KEY_F(1), false},
+    {"\033[[B", KEY_F(2), false},
+    {"\033[[C", KEY_F(3), false},
+    {"\033[[D", KEY_F(4), false},
+    {"\033[[E", KEY_F(5), false},
+    {"\033[15~", KEY_F(5), false},
+    {"\033[17~", KEY_F(6), false},
+    {"\033[18~", KEY_F(7), false},
+    {"\033[19~", KEY_F(8), false},
+    {"\033[20~", KEY_F(9), false},
+    {"\033[21~", KEY_F(10), false},
+    {"\033[23~", KEY_F(11), false},
+    {"\033[24~", KEY_F(12), false},
+};
+
+}  // namespace
+
+std::span<const KeyBinding> terminalKeyBindings() {
+  return kBindings;
+}
+
+std::optional<KeyStroke> decodeTerminalKey(TerminalInput input) {
+  if (input.isKeyCode) return decodeKeyCode(static_cast<int>(input.value));
+  return decodeCharacter(input.value);
+}
+
+TerminalKeys::TerminalKeys(TerminalDisplay& display) : display_(display) {
+  for (const KeyBinding& binding : kBindings) {
+    if (binding.replace || key_defined(binding.sequence) == 0) {
+      define_key(binding.sequence, binding.code);
+    }
+  }
+}
+
+bool TerminalKeys::poll(KeyStroke& key) {
+  // The program asks at every check point, thousands of times a second; after an empty
+  // answer the terminal is left alone for half a millisecond, which no typist notices.
+  const double now = TerminalDisplay::now();
+  if (now < quietUntil_) return false;
+  display_.tick();
+  // Input the PC keyboard cannot produce is skipped; a flood is taken in bounded steps.
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    wint_t value = 0;
+    const int kind = get_wch(&value);
+    if (kind == ERR) {
+      quietUntil_ = now + kQuietAfterEmpty;
+      return false;
+    }
+    if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
+      display_.redraw();
+      continue;
+    }
+    const auto decoded = decodeTerminalKey(TerminalInput{kind == KEY_CODE_YES, value});
+    if (decoded) {
+      key = *decoded;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace rhythmate::host

@@ -1,0 +1,114 @@
+#include "host/wav_audio_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace rhythmate::host {
+namespace {
+
+void put16(unsigned char* at, std::uint32_t value) {
+  at[0] = static_cast<unsigned char>(value & 0xFF);
+  at[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+void put32(unsigned char* at, std::uint32_t value) {
+  put16(at, value & 0xFFFF);
+  put16(at + 2, value >> 16);
+}
+
+// A data chunk that would pass the 32-bit size fields stops growing the header; over 12 hours
+// of audio fit below it.
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+
+}  // namespace
+
+WavAudioSink::WavAudioSink(std::string path, unsigned sampleRate)
+    : ClockPacedSink(sampleRate), path_(std::move(path)) {}
+
+WavAudioSink::~WavAudioSink() {
+  stop();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool WavAudioSink::open() {
+  if (fd_ >= 0) return true;
+  if (path_.empty()) {
+    error_ = "no file name given";
+    return false;
+  }
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    error_ = std::strerror(errno);
+    return false;
+  }
+  unsigned char header[kHeaderBytes] = {};
+  std::memcpy(header, "RIFF", 4);
+  put32(header + 4, 36);
+  std::memcpy(header + 8, "WAVEfmt ", 8);
+  put32(header + 16, 16);  // format chunk size
+  put16(header + 20, 1);   // PCM
+  put16(header + 22, 1);   // mono
+  put32(header + 24, sampleRate());
+  put32(header + 28, sampleRate() * 2);  // bytes per second
+  put16(header + 32, 2);                 // bytes per frame
+  put16(header + 34, 16);                // bits per sample
+  std::memcpy(header + 36, "data", 4);
+  put32(header + 40, 0);
+  dataBytes_ = 0;
+  // The pacing thread delivers at most 10 ms at a time; it must not allocate.
+  pcm_.assign(std::max(1u, sampleRate() / 100), 0);
+  if (!writeAt(header, sizeof header, 0)) {
+    ::close(fd_);
+    fd_ = -1;
+    return false;
+  }
+  return true;
+}
+
+bool WavAudioSink::deliver(const float* samples, std::size_t frames) {
+  if (fd_ < 0 || frames > pcm_.size()) return false;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const float clipped = std::fmax(-1.0f, std::fmin(1.0f, samples[i]));
+    pcm_[i] = static_cast<std::int16_t>(std::lrint(clipped * 32767.0f));
+  }
+  const std::size_t bytes = frames * sizeof(std::int16_t);
+  if (dataBytes_ + bytes > kMaxDataBytes) {
+    error_ = "file size limit of WAV reached";
+    return false;
+  }
+  // Samples first, then the sizes: the header never claims more than the file holds.
+  if (!writeAt(pcm_.data(), bytes, kHeaderBytes + dataBytes_)) return false;
+  dataBytes_ += bytes;
+  return writeSizes();
+}
+
+bool WavAudioSink::writeSizes() {
+  unsigned char riffSize[4], dataSize[4];
+  put32(riffSize, static_cast<std::uint32_t>(36 + dataBytes_));
+  put32(dataSize, static_cast<std::uint32_t>(dataBytes_));
+  return writeAt(riffSize, 4, 4) && writeAt(dataSize, 4, 40);
+}
+
+bool WavAudioSink::writeAt(const void* data, std::size_t bytes, std::uint64_t offset) {
+  const auto* from = static_cast<const unsigned char*>(data);
+  while (bytes > 0) {
+    const ssize_t n = ::pwrite(fd_, from, bytes, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? std::strerror(errno) : "nothing written";
+      return false;
+    }
+    from += n;
+    bytes -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+}  // namespace rhythmate::host

@@ -1,0 +1,135 @@
+// The ports of the emulated PC: what it needs from a host (the real machine, or the
+// simulated one of the tests). Each is a small interface that host/ implements.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace rhythmate {
+
+// One keystroke as the PC keyboard delivered it: character code (0 for an extended key)
+// and scan code.
+struct KeyStroke {
+  std::uint8_t character = 0;
+  std::uint8_t scan = 0;
+};
+
+// What the display shows: the visible video page, as cells of (CP437 code, attribute byte).
+// Attribute byte as on the PC: bits 0-3 foreground, bits 4-6 background, bit 7 blink.
+struct ScreenView {
+  int columns = 40;  // 40 or 80
+  int rows = 25;
+  const std::uint16_t* cells = nullptr;  // rows * columns entries: code | attribute << 8
+  int cursorRow = 1;                     // 1-based
+  int cursorColumn = 1;
+  bool cursorVisible = false;
+};
+
+class Display {
+ public:
+  virtual ~Display() = default;
+  // Shows the screen; an implementation draws only what changed since the last call.
+  virtual void present(const ScreenView& view) = 0;
+  virtual void bell() = 0;
+  // A one-line notice from the host itself (for example "no sound device"), shown once.
+  virtual void hostNotice(std::string_view text) = 0;
+};
+
+class KeySource {
+ public:
+  virtual ~KeySource() = default;
+  // Takes the next keystroke that has arrived, without waiting. False when none.
+  virtual bool poll(KeyStroke& key) = 0;
+};
+
+// Local wall time as the clock services need it.
+struct LocalTime {
+  double secondsSinceMidnight = 0;  // full resolution
+  int year = 1980, month = 1, day = 1;
+  int hour = 0, minute = 0, second = 0;
+};
+
+class TimeSource {
+ public:
+  virtual ~TimeSource() = default;
+  virtual LocalTime localTime() = 0;
+  // Seconds on a steady clock (CLOCK_MONOTONIC on the real host), for traces.
+  virtual double monotonicSeconds() = 0;
+};
+
+// A note or pause that began: its number since the speaker was made and its first frame.
+struct NoteOnset {
+  std::uint64_t index = 0;
+  std::uint64_t frame = 0;
+  bool operator==(const NoteOnset&) const = default;
+};
+
+// What an audio sink pulls samples from. Called on the audio thread: render must not block,
+// lock or allocate.
+class SampleSource {
+ public:
+  static constexpr std::uint64_t kNoOnset = ~std::uint64_t{0};
+
+  virtual ~SampleSource() = default;
+  virtual void render(float* out, std::size_t frames) = 0;
+
+  // For a host on virtual time, called on the rendering thread between renders: how many
+  // frames lie before the next note or pause begins (0: it begins with the next frame
+  // rendered; kNoOnset: nothing waits), and how many notes have begun so far.
+  virtual std::uint64_t framesToNextOnset() const { return kNoOnset; }
+  virtual std::uint64_t notesBegun() const { return 0; }
+};
+
+// Audio sink state machine:
+//   closed --open()--> open (sampleRate() known) --start(source)--> running --stop()--> open
+//   A running sink that loses its device calls the source's failure path: failed() turns true
+//   and it renders nothing more; the owner then replaces it by a silent clock-paced sink.
+class AudioSink {
+ public:
+  virtual ~AudioSink() = default;
+  virtual bool open() = 0;  // false: no device; true again on a sink already open
+  virtual unsigned sampleRate() const = 0;
+  virtual void start(SampleSource& source) = 0;
+  virtual void stop() = 0;
+  virtual bool failed() const = 0;
+  virtual std::string name() const = 0;
+};
+
+// Lets the program thread sleep briefly until something happens.
+class Waiter {
+ public:
+  virtual ~Waiter() = default;
+  // Waits at most maxSeconds, returning early when a key arrives or wake() is called.
+  virtual void wait(double maxSeconds) = 0;
+  // May be called from the audio thread: must not block.
+  virtual void wake() = 0;
+  // Called by the program at the end of every main-loop pass (a simulated host charges the
+  // cost of a pass here; real hosts do nothing).
+  virtual void onPass() {}
+};
+
+// One line per event: "<microseconds>\t<event>\t<fields>". Safe to call from the program
+// thread; the audio thread hands its events over through the music queue.
+class Trace {
+ public:
+  virtual ~Trace() = default;
+  virtual void event(std::string_view name, std::string_view fields) = 0;
+};
+
+// The ports a host plugs into the PC.
+struct HostPorts {
+  std::unique_ptr<Display> display;
+  std::unique_ptr<KeySource> keys;
+  std::unique_ptr<TimeSource> time;
+  std::unique_ptr<AudioSink> audio;  // null: the silent sink
+  std::unique_ptr<Waiter> waiter;
+  std::unique_ptr<Trace> trace;  // may be null
+  // Makes the clock-paced silent sink at a sample rate: used when there is no sound
+  // device, and when the device is lost during a run.
+  std::function<std::unique_ptr<AudioSink>(unsigned sampleRate)> makeSilentSink;
+};
+
+}  // namespace rhythmate

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 
 packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libasound2-dev googletest libgtest-dev libgmock-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(tmux strace pulseaudio pulseaudio-utils python3 clang libclang-rt-14-dev)
+  packages+=(tmux strace pulseaudio pulseaudio-utils python3 clang clang-format libclang-rt-14-dev)
 fi
 
 missing=()
@@ -30,5 +30,7 @@ if ((${#missing[@]} > 0)); then
   fi
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+werror=OFF
+[[ "${1:-}" == "--tests" ]] && werror=ON
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRHYTHMATE_WERROR="$werror" >/dev/null
 cmake --build build -j"$(nproc)"

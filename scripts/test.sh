@@ -11,6 +11,10 @@ bash scripts/setup.sh --tests
 echo "== layer check"
 python3 scripts/check_layers.py src
 
+echo "== formatting"
+clang-format --dry-run --Werror $(find src tests bench fuzz -name '*.cpp' -o -name '*.h')
+echo "formatting: every source file as .clang-format has it"
+
 echo "== unit tests"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 

@@ -8,8 +8,8 @@
 
 namespace rhythmate {
 
-inline constexpr const char* kVersionText = RHYTHMATE_VERSION_TEXT;    // 4 characters
-inline constexpr const char* kReleaseDate = RHYTHMATE_RELEASE_DATE;    // dd/mm-yy
+inline constexpr const char* kVersionText = RHYTHMATE_VERSION_TEXT;  // 4 characters
+inline constexpr const char* kReleaseDate = RHYTHMATE_RELEASE_DATE;  // dd/mm-yy
 inline constexpr int kMaxBeats = 128;
 inline constexpr int kSixteenthsPerWhole = 16;
 inline constexpr int kStandardLineCount = 7;
@@ -22,12 +22,12 @@ struct ColourPreset {
 };
 
 struct PageState {
-  int currentPage = 0;            // logical page id 0..10; -3 while the 'DOS' page is shown
-  int visiblePage = 0;            // video page shown when no switch is in progress
-  int activePage = 0;             // video page written to
-  int visiblePageOverride = -1;   // page held on screen during a switch
-  int savedPage = 0;              // across a rhythm entry or the Metronome page
-  bool showPageName = true;       // false: the next announcement is skipped once
+  int currentPage = 0;           // logical page id 0..10; -3 while the 'DOS' page is shown
+  int visiblePage = 0;           // video page shown when no switch is in progress
+  int activePage = 0;            // video page written to
+  int visiblePageOverride = -1;  // page held on screen during a switch
+  int savedPage = 0;             // across a rhythm entry or the Metronome page
+  bool showPageName = true;      // false: the next announcement is skipped once
   int savedCursorRow = 1;
   int savedCursorColumn = 1;
   std::array<std::string, 12> pageNames{};  // 1..11: page id p has name p + 1

@@ -14,6 +14,7 @@ using Lines = std::initializer_list<std::string_view>;
 
 constexpr std::string_view kMakerLine = "RHYTHMATE team 2026 ";  // 20 characters
 
+// clang-format off
 const Lines kPageNames = {"Main page",  "Help page",   "Rhythm page", "'DOS' page",
                           "Info page",  "Left page",   "Middle page", "Right page",
                           "Blink page", "Metronome page", "Play page"};
@@ -22,6 +23,7 @@ const Lines kTempoNames = {"Larghissimo", "Largo",   "Larghetto", "Grave",     "
                            "Adagio",      "Adagietto", "Andante", "Andantino", "Moderato",
                            "Allegretto",  "Allegro", "Vivace",    "Veloce",    "Presto",
                            "Prestissimo"};
+// clang-format on
 
 const Lines kSpinnerChars = {"|", "/", "─", R"(\)", "≡", "=", "-", "="};
 
@@ -64,12 +66,14 @@ const Lines kHelpPage = {
 };
 
 // Rod segments of the Left page (set 1) and the Right page (set 2), rod rows 1 to 12.
+// clang-format off
 const Lines kRodPieces = {
     R"( \\ )", R"( \\ )", R"( \\ )", R"( \\ )", R"( \\ )", R"( \\/)",
     R"(/\\ )", R"( \\ )", R"( \\ )", R"( \\ )", R"( \\ )", R"(_\\5)",
     " // ",    " // ",    " //─",    " //e",    " //H",    R"(\//│)",
     R"( //\)", " // ",    " // ",    "0// ",    " // ",    "_//_",
 };
+// clang-format on
 
 const Lines kMetronomePicture = {
     R"(F1 : Help│         /\        │Key: Tempo)",
@@ -212,13 +216,17 @@ std::string TextStream::next() {
 }
 
 void TextStream::rewind(TextMark mark) {
+  // clang-format off
   switch (mark) {
     case TextMark::Start: position_ = 0; break;
     case TextMark::Picture: position_ = pictureMark_; break;
     case TextMark::MainText: position_ = mainTextMark_; break;
   }
+  // clang-format on
 }
 
-std::string makerLine() { return std::string(kMakerLine); }
+std::string makerLine() {
+  return std::string(kMakerLine);
+}
 
 }  // namespace rhythmate

@@ -1,10 +1,10 @@
 #include "frame/main_loop.h"
 
+#include "core/context.h"
+#include "core/helpers.h"
 #include "display/beat_indicators.h"
 #include "engine/run_states.h"
 #include "frame/command_keys.h"
-#include "core/context.h"
-#include "core/helpers.h"
 #include "pages/main_page.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/keyboard_guard.h"
@@ -49,7 +49,8 @@ void runBeatWork(Context& ctx) {
 
   if (engine.panelRedrawDue) drawStatePanel(ctx);
 
-  if (engine.finishPending || (music.queuedNotes() > 0 && pendingKey.empty() && engine.barStarted)) {
+  if (engine.finishPending ||
+      (music.queuedNotes() > 0 && pendingKey.empty() && engine.barStarted)) {
     afterBarStart(ctx);
   }
   pc.checkPoint();

@@ -40,6 +40,7 @@ void chooseVideoType(Context& ctx) {
     }
     char choice = key.size() == 1 ? key[0] : '\0';
     if (choice == '\r') choice = fortyColumns ? 'C' : 'H';
+    // clang-format off
     switch (choice) {
       case 'C': case 'c': fillPresets(ctx, VideoType::Color); return;
       case 'B': case 'b': fillPresets(ctx, VideoType::BlackWhite); return;
@@ -47,6 +48,7 @@ void chooseVideoType(Context& ctx) {
       case 'H': case 'h': fillPresets(ctx, VideoType::Hercules); return;
       default: ctx.pc.beep(); break;
     }
+    // clang-format on
   }
 }
 

@@ -1,29 +1,57 @@
 // The host options: the only things read from outside the program. They choose the sound
-// output, the adapter the emulated PC has and an optional event trace.
+// output, the adapter the emulated PC has, an optional event trace, answers to the start-up
+// questions, and a track rendered to a file instead of played.
 #pragma once
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/text_adapter.h"
 
 namespace rhythmate::host {
 
 enum class AudioChoice {
-  Auto,  // the system's default output device, silent when there is none
-  None,  // silent, paced by the clock
-  Wav,   // a WAV file of what the speaker plays, paced by the clock
+  Auto,   // a running JACK server, else PulseAudio or PipeWire, else ALSA, else silence
+  Pulse,  // PulseAudio (or PipeWire's PulseAudio server); audioDevice may name a sink
+  Alsa,   // ALSA; audioDevice may name a device
+  Jack,   // JACK; audioDevice may name a port
+  None,   // silent, paced by the clock
+  Wav,    // a WAV file of what the speaker plays, paced by the clock
+};
+
+// Keys pressed at the start of a bar of a rendered track: characters as typed, keys by name
+// in braces ("5>", "{Home}").
+struct KeysAtBar {
+  int bar = 1;  // 1: the first bar
+  std::string keys;
 };
 
 struct HostOptions {
   AudioChoice audio = AudioChoice::Auto;
-  std::string wavPath;  // with AudioChoice::Wav
+  std::string audioDevice;  // with Pulse, Alsa or Jack; empty: the system's default
+  std::string wavPath;      // with AudioChoice::Wav
+  int volumePercent = 100;  // 0..100
+  bool listDevices = false;
   AdapterKind display = AdapterKind::Pages40;
   std::string tracePath;  // empty: no trace
   bool help = false;
   bool version = false;
+
+  // Answers to the start-up questions, typed as if by the user; unset: asked as usual.
+  std::optional<char> videoAnswer;  // 'c', 'b', 'm' or 'h'
+  std::optional<std::string> rhythmAnswer;
+  std::optional<std::string> tempoAnswer;
+  std::optional<bool> accentsAnswer;
+  bool startRun = false;  // SPACE once the Main page shows
+
+  // A track written to a file instead of played live.
+  std::string renderPath;               // empty: play live
+  std::optional<int> renderBars;        // 1..100000
+  std::optional<double> renderSeconds;  // > 0, at most a day
+  std::vector<KeysAtBar> keysAtBars;    // in the order given
 };
 
 // Either the options or one line saying which argument was wrong.

@@ -18,6 +18,9 @@ TerminalHost::TerminalHost(const HostOptions& options) {
   std::unique_ptr<AudioSink> audio;
   switch (options.audio) {
     case AudioChoice::Auto:
+    case AudioChoice::Pulse:
+    case AudioChoice::Alsa:
+    case AudioChoice::Jack:
       // Opened by the PC, which falls back to silence (and says so) without a device.
       audio = std::make_unique<RtAudioSink>();
       break;

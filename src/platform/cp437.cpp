@@ -43,6 +43,7 @@ constexpr std::array<char32_t, 256> kUnicode = {
 // ASCII stand-ins, by the look of the glyph.
 char asciiFallback(std::uint8_t code) {
   if (code >= 32 && code < 127) return static_cast<char>(code);
+  // clang-format off
   switch (code) {
     case 179: case 186: case 180: case 195: case 185: case 204: return '|';
     case 196: case 205: return '-';
@@ -60,13 +61,18 @@ char asciiFallback(std::uint8_t code) {
     case 0: case 255: return ' ';
     default: return '?';
   }
+  // clang-format on
 }
 
 }  // namespace
 
-char32_t unicodeOfCp437(std::uint8_t code) { return code == 0 ? U' ' : kUnicode[code]; }
+char32_t unicodeOfCp437(std::uint8_t code) {
+  return code == 0 ? U' ' : kUnicode[code];
+}
 
-char asciiOfCp437(std::uint8_t code) { return asciiFallback(code); }
+char asciiOfCp437(std::uint8_t code) {
+  return asciiFallback(code);
+}
 
 std::optional<std::uint8_t> cp437Of(char32_t character) {
   if (character < 0x80) return static_cast<std::uint8_t>(character);

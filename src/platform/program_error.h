@@ -15,8 +15,8 @@ enum class ErrorNumber : int {
   OutOfMemory = 7,
   DivisionByZero = 11,
   OutOfStringSpace = 14,
-  DeviceUnavailable = 68,   // the console or the sound device failed
-  Internal = 51,            // anything else
+  DeviceUnavailable = 68,  // the console or the sound device failed
+  Internal = 51,           // anything else
 };
 
 // Place numbers: where the failure happened. Each subsystem has its own hundred.

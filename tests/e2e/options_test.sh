@@ -34,7 +34,7 @@ CASES
 echo "--help and --version"
 run_plain --help
 check_equal "--help: exit status" 0 "$status"
-check "--help: the usage on stdout" grep -q '^Usage: rhythmate \[--audio=auto|none|wav:PATH\]' "$out"
+check "--help: the usage on stdout" grep -q '^Usage: rhythmate \[--audio=auto|pulse|alsa|jack\[:DEVICE\]|none|wav:PATH\]' "$out"
 check "--help: every option named" grep -q -- '--display=pages40|pages80|single' "$out"
 check_equal "--help: nothing on stderr" "" "$(cat "$err")"
 

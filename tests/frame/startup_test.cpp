@@ -99,11 +99,10 @@ TEST_P(PresetsPerVideoType, FillTheSixPresets) {
 
 INSTANTIATE_TEST_SUITE_P(
     VideoTypes, PresetsPerVideoType,
-    ::testing::Values(
-        PresetCase{'C', {{7, 1}, {14, 4}, {1, 7}, {15, 2}, {1, 3}, {3, 1}}},
-        PresetCase{'b', {{7, 0}, {15, 0}, {0, 7}, {15, 7}, {0, 7}, {8, 0}}},
-        PresetCase{'M', {{7, 1}, {15, 1}, {1, 7}, {15, 7}, {0, 7}, {7, 1}}},
-        PresetCase{'h', {{7, 0}, {15, 0}, {0, 7}, {1, 6}, {9, 0}, {8, 0}}}));
+    ::testing::Values(PresetCase{'C', {{7, 1}, {14, 4}, {1, 7}, {15, 2}, {1, 3}, {3, 1}}},
+                      PresetCase{'b', {{7, 0}, {15, 0}, {0, 7}, {15, 7}, {0, 7}, {8, 0}}},
+                      PresetCase{'M', {{7, 1}, {15, 1}, {1, 7}, {15, 7}, {0, 7}, {7, 1}}},
+                      PresetCase{'h', {{7, 0}, {15, 0}, {0, 7}, {1, 6}, {9, 0}, {8, 0}}}));
 
 TEST(StartUp, BlinkingPresetOnAColourDisplay) {
   ProgramFixture f(AdapterKind::Pages40, 'C');
@@ -114,7 +113,8 @@ TEST(StartUp, BlinkingPresetOnAColourDisplay) {
 
 TEST(StartUp, PaintsHelpPageWithVersionAndDate) {
   ProgramFixture f(AdapterKind::Pages40, 'C');
-  EXPECT_EQ(f.rowText(1, 1), std::string("HELP  ═─ RHYTHMATE version ") + kVersionText + " ─═  HELP");
+  EXPECT_EQ(f.rowText(1, 1),
+            std::string("HELP  ═─ RHYTHMATE version ") + kVersionText + " ─═  HELP");
   EXPECT_EQ(f.textAt(1, 2, 27, 14), std::string(kReleaseDate) + "  PAGE");
   EXPECT_EQ(f.textAt(1, 22, 1, 40), "Home│ Up │PgUp: x2│ +10│x1½  ) crotchets");
   EXPECT_EQ(f.textAt(1, 16, 1, 40), std::string(40, ' '));

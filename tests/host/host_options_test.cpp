@@ -52,11 +52,76 @@ TEST(HostOptions, EveryAcceptedValueIsRead) {
 }
 
 TEST(HostOptions, HelpAndVersionAreFlags) {
-  const ParsedOptions parsed = parse({"--version", "--help"});
-  ASSERT_TRUE(parsed.options);
-  EXPECT_TRUE(parsed.options->help);
-  EXPECT_TRUE(parsed.options->version);
+  for (const auto& arguments :
+       {std::vector<std::string_view>{"--version", "--help"},
+        std::vector<std::string_view>{"-V", "-h"}, std::vector<std::string_view>{"-hV"}}) {
+    const ParsedOptions parsed = parse(arguments);
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    EXPECT_TRUE(parsed.options->help);
+    EXPECT_TRUE(parsed.options->version);
+  }
   EXPECT_FALSE(parse({"--help=yes"}).options);
+}
+
+TEST(HostOptions, AValueMayFollowAsTheNextArgument) {
+  const ParsedOptions parsed =
+      parse({"--audio", "wav:take.wav", "--trace", "run.trace", "--display", "pages80"});
+  ASSERT_TRUE(parsed.options) << parsed.error;
+  EXPECT_EQ(parsed.options->audio, AudioChoice::Wav);
+  EXPECT_EQ(parsed.options->wavPath, "take.wav");
+  EXPECT_EQ(parsed.options->tracePath, "run.trace");
+  EXPECT_EQ(parsed.options->display, AdapterKind::Pages80);
+}
+
+TEST(HostOptions, SoundSystemsAndDevicesAreRead) {
+  struct Case {
+    std::string_view argument;
+    AudioChoice audio;
+    std::string_view device;
+  };
+  const Case cases[] = {
+      {"--audio=pulse", AudioChoice::Pulse, ""},
+      {"--audio=pulse:bench.monitor", AudioChoice::Pulse, "bench.monitor"},
+      {"--audio=alsa:hw:0,0", AudioChoice::Alsa, "hw:0,0"},
+      {"--audio=jack", AudioChoice::Jack, ""},
+      {"--audio=jack:system:playback_1", AudioChoice::Jack, "system:playback_1"},
+  };
+  for (const Case& c : cases) {
+    const ParsedOptions parsed = parse({c.argument});
+    ASSERT_TRUE(parsed.options) << c.argument << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->audio, c.audio) << c.argument;
+    EXPECT_EQ(parsed.options->audioDevice, c.device) << c.argument;
+  }
+  const ParsedOptions volume = parse({"--volume=40", "--list-devices"});
+  ASSERT_TRUE(volume.options) << volume.error;
+  EXPECT_EQ(volume.options->volumePercent, 40);
+  EXPECT_TRUE(volume.options->listDevices);
+}
+
+TEST(HostOptions, AnswersAndRenderOptionsAreRead) {
+  const ParsedOptions live =
+      parse({"--video=C", "--rhythm=-4 4 6", "--tempo=90", "--accents=no", "--start"});
+  ASSERT_TRUE(live.options) << live.error;
+  EXPECT_EQ(live.options->videoAnswer, 'c');
+  EXPECT_EQ(live.options->rhythmAnswer, "-4 4 6");
+  EXPECT_EQ(live.options->tempoAnswer, "90");
+  EXPECT_EQ(live.options->accentsAnswer, false);
+  EXPECT_TRUE(live.options->startRun);
+
+  const ParsedOptions render = parse(
+      {"--render=track.wav", "--rhythm", "-4 4 6", "--bars=64", "--at=9:5>", "--at", "3:{Home}"});
+  ASSERT_TRUE(render.options) << render.error;
+  EXPECT_EQ(render.options->renderPath, "track.wav");
+  EXPECT_EQ(render.options->renderBars, 64);
+  EXPECT_FALSE(render.options->renderSeconds);
+  ASSERT_EQ(render.options->keysAtBars.size(), 2u);
+  EXPECT_EQ(render.options->keysAtBars[0].bar, 9);
+  EXPECT_EQ(render.options->keysAtBars[0].keys, "5>");
+  EXPECT_EQ(render.options->keysAtBars[1].bar, 3);
+  EXPECT_EQ(render.options->keysAtBars[1].keys, "{Home}");
+  const ParsedOptions seconds = parse({"--render=t.wav", "--rhythm=4", "--seconds=2.5"});
+  ASSERT_TRUE(seconds.options) << seconds.error;
+  EXPECT_EQ(seconds.options->renderSeconds, 2.5);
 }
 
 TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
@@ -67,9 +132,24 @@ TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
   const Case cases[] = {
       {{"--colour"}, "rhythmate: unknown option '--colour'"},
       {{"rhythm.txt"}, "rhythmate: unknown option 'rhythm.txt'"},
-      {{"-h"}, "rhythmate: unknown option '-h'"},
-      {{"--audio"}, "rhythmate: bad value for --audio: ''"},
-      {{"--audio=alsa"}, "rhythmate: bad value for --audio: 'alsa'"},
+      {{"-x"}, "rhythmate: unknown option '-x'"},
+      {{"--audio"}, "rhythmate: --audio needs a value"},
+      {{"--audio=alas"}, "rhythmate: bad value for --audio: 'alas'"},
+      {{"--audio=none:x"}, "rhythmate: bad value for --audio: 'none:x'"},
+      {{"--volume=101"}, "rhythmate: bad value for --volume: '101'"},
+      {{"--volume=5%"}, "rhythmate: bad value for --volume: '5%'"},
+      {{"--video=x"}, "rhythmate: bad value for --video: 'x'"},
+      {{"--accents=maybe"}, "rhythmate: bad value for --accents: 'maybe'"},
+      {{"--bars=3"}, "rhythmate: --bars needs --render"},
+      {{"--render=a.wav", "--bars=3"}, "rhythmate: --render needs --rhythm"},
+      {{"--render=a.wav", "--rhythm=4"}, "rhythmate: --render needs either --bars or --seconds"},
+      {{"--render=a.wav", "--rhythm=4", "--bars=0"}, "rhythmate: bad value for --bars: '0'"},
+      {{"--render=a.wav", "--rhythm=4", "--seconds=-1"},
+       "rhythmate: bad value for --seconds: '-1'"},
+      {{"--render=a.wav", "--rhythm=4", "--seconds=86401"},
+       "rhythmate: bad value for --seconds: '86401'"},
+      {{"--render=a.wav", "--rhythm=4", "--bars=2", "--at=x:S"},
+       "rhythmate: bad value for --at: 'x:S'"},
       {{"--audio=wav:"}, "rhythmate: bad value for --audio: 'wav:'"},
       {{"--audio=wav:dir/"}, "rhythmate: bad value for --audio: 'wav:dir/'"},
       {{"--display=cga"}, "rhythmate: bad value for --display: 'cga'"},
@@ -117,8 +197,11 @@ TEST(HostOptions, ArgvSkipsTheProgramName) {
 TEST(HostOptions, UsageNamesEveryOptionAndVersionNamesTheRelease) {
   const std::string usage = usageText();
   EXPECT_EQ(usage.rfind("Usage: rhythmate ", 0), 0u);
-  for (const char* option : {"--audio=auto|none|wav:PATH", "--display=pages40|pages80|single",
-                             "--trace=PATH", "--help", "--version"}) {
+  for (const char* option :
+       {"--audio=auto|pulse|alsa|jack[:DEVICE]|none|wav:PATH", "--display=pages40|pages80|single",
+        "--trace=PATH", "--volume=PERCENT", "--list-devices", "--video=c|b|m|h", "--rhythm=TEXT",
+        "--tempo=NUMBER", "--accents=yes|no", "--start", "--render=PATH", "--bars=N", "--seconds=S",
+        "--at=BAR:KEYS", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.back(), '\n');

@@ -24,14 +24,17 @@ void Session::runUntil(double seconds) {
   while (sim.now() < seconds && !ctx.frame.programEnded) mainLoopPass(ctx);
 }
 
-void Session::press(char character) { sim.scriptKey(sim.now(), host::SimulatedHost::keyFor(character)); }
+void Session::press(char character) {
+  sim.scriptKey(sim.now(), host::SimulatedHost::keyFor(character));
+}
 
 void Session::pressExtended(int scanCode) {
   sim.scriptKey(sim.now(), {0, static_cast<std::uint8_t>(scanCode)});
 }
 
 void Session::pressKeypad(char character, int scanCode) {
-  sim.scriptKey(sim.now(), {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)});
+  sim.scriptKey(sim.now(),
+                {static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)});
 }
 
 void Session::tap(char character, double settle) {

@@ -96,6 +96,9 @@ class AudioSink {
   virtual void stop() = 0;
   virtual bool failed() const = 0;
   virtual std::string name() const = 0;
+  // Seconds from a frame handed to the device until it is heard: the device's reported
+  // output latency (0 for the silent, WAV and simulated sinks unless a test sets it).
+  virtual double outputLatency() const { return 0; }
 };
 
 // Lets the program thread sleep briefly until something happens.

@@ -5,17 +5,20 @@
 #include <array>
 #include <string>
 
+#include "core/presets.h"
+
 namespace rhythmate {
 
+// The run states of the Main page's state panel, in the order the run-state key steps them.
 enum RunState : int { Pause = 1, Run = 2, Finish = 3, Reset = 4, Cancel = 5 };
 
 struct RunStateRow {
   std::string name;
-  int nameStyle = 1;
+  Preset nameStyle = kNormal;
   std::string caption;  // 8 characters
-  int captionStyle = 1;
+  Preset captionStyle = kNormal;
   std::string hint1, hint2;  // 12 characters each
-  int hintStyle = 1;
+  Preset hintStyle = kNormal;
 };
 
 struct EngineState {
@@ -24,7 +27,7 @@ struct EngineState {
   bool soundOn = true;
   // Run states.
   std::array<RunStateRow, 6> runStateTable{};  // 1..5
-  int runState = Pause;
+  RunState runState = Pause;
   int nextBeat = 1;
   int restChunk = 0;
   int chunkQueued = 0;

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/message_kinds.h"
+#include "core/presets.h"
+#include "core/standard_lines.h"
+
 namespace rhythmate {
 
 inline constexpr const char* kVersionText = RHYTHMATE_VERSION_TEXT;  // 4 characters
 inline constexpr const char* kReleaseDate = RHYTHMATE_RELEASE_DATE;  // dd/mm-yy
 inline constexpr int kMaxBeats = 128;
 inline constexpr int kSixteenthsPerWhole = 16;
-inline constexpr int kStandardLineCount = 7;
 
 enum class VideoType { Color, BlackWhite, MonoGray, Hercules };
 
@@ -46,13 +49,13 @@ struct MessageLine {
   std::string messageKey;
   std::string messageText;
   float messageSeconds = 0;
-  int messageKind = 0;
-  int messagePreset = 1;
+  MessageKind messageKind = kNeverShown;
+  Preset messagePreset = kNormal;
   // The message now shown.
   std::string shownKey;
   std::string shownText;
   float shownSeconds = 0;
-  int shownPreset = 1;
+  Preset shownPreset = kNormal;
   float shownAt = 0;
   bool messageExpired = false;
   int standardIndex = 0;

@@ -1,4 +1,5 @@
 #include "core/message_line.h"
+#include "core/message_keys.h"
 
 #include "core/context.h"
 #include "core/helpers.h"
@@ -11,21 +12,21 @@ namespace rhythmate {
 namespace {
 
 // Whether a message of this kind may appear on the current page in the current state.
-bool kindAllows(const Context& ctx, int kind) {
+bool kindAllows(const Context& ctx, MessageKind kind) {
   if (ctx.frame.page.currentPage < 0) return false;
-  if (kind >= 8) return true;
+  if (kind >= kEverywhere) return true;
   if (pageWithoutMessageLine(ctx)) return false;
   bool statsOn = ctx.load.statsSuppression == 0;
-  if (kind >= 6) return true;
-  if (kind == 4 || kind == 5) return statsOn || isIdle(ctx);
-  if (kind == 2 || kind == 3) return statsOn && !isIdle(ctx);
+  if (kind >= kWarning) return true;
+  if (kind >= kNotice) return statsOn || isIdle(ctx);
+  if (kind >= kDuringLiveRun) return statsOn && !isIdle(ctx);
   return false;
 }
 
 }  // namespace
 
 void requestMessage(Context& ctx, const std::string& key, const std::string& textCp437,
-                    float seconds, int kind, int preset) {
+                    float seconds, MessageKind kind, Preset preset) {
   MessageLine& message = ctx.frame.message;
   message.messageKey = key;
   message.messageText = textCp437;
@@ -37,7 +38,7 @@ void requestMessage(Context& ctx, const std::string& key, const std::string& tex
 void showMessage(Context& ctx) {
   MessageLine& message = ctx.frame.message;
   if (kindAllows(ctx, message.messageKind) && !(message.shownSeconds > 86400)) {
-    if (message.messageKey == message.shownKey && message.shownKey.starts_with("Error")) {
+    if (message.messageKey == message.shownKey && message.shownKey.starts_with(kErrorPrefix)) {
       message.shownAt = ctx.pc.clock().clockSeconds();
     } else {
       message.shownKey = message.messageKey;
@@ -54,7 +55,7 @@ void showMessage(Context& ctx) {
       }
     }
   }
-  if ((message.messageKey == "ErrorKey" || message.messageKey == "ErrorPageKey") && isIdle(ctx) &&
+  if ((message.messageKey == kErrorKey || message.messageKey == kErrorPageKey) && isIdle(ctx) &&
       ctx.engine.soundOn) {
     ctx.pc.beep();
   }
@@ -63,22 +64,22 @@ void showMessage(Context& ctx) {
 void showKeyError(Context& ctx) {
   MessageLine& message = ctx.frame.message;
   message.messageSeconds = 1;
-  message.messageKind = 4;
-  message.messagePreset = 2;
+  message.messageKind = kNotice;
+  message.messagePreset = kAlert;
   showMessage(ctx);
 }
 
 void showFalseKey(Context& ctx) {
   MessageLine& message = ctx.frame.message;
-  if (message.shownKey == "ErrorReleaseKey") return;
-  message.messageKey = "ErrorKey";
+  if (message.shownKey == kErrorReleaseKey) return;
+  message.messageKey = kErrorKey;
   message.messageText = cp437("************** False key! **************");
   showKeyError(ctx);
 }
 
 void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step) {
   MessageLine& message = ctx.frame.message;
-  const std::string& line = message.shownKey.starts_with("Standard")
+  const std::string& line = message.shownKey.starts_with(kStandardPrefix)
                                 ? ctx.frame.standardLines[message.standardIndex]
                                 : message.shownText;
   for (int page = firstPage; page <= lastPage; page += step) {

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "core/message_kinds.h"
+#include "core/presets.h"
+
 namespace rhythmate {
 
 struct Context;
@@ -15,6 +18,6 @@ void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step);
 void expiryTest(Context& ctx);
 // Fills the five request fields in one call.
 void requestMessage(Context& ctx, const std::string& key, const std::string& textCp437,
-                    float seconds, int kind, int preset);
+                    float seconds, MessageKind kind, Preset preset);
 
 }  // namespace rhythmate

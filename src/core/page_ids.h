@@ -19,6 +19,7 @@ inline constexpr int kMainVideoPage = 0;
 inline constexpr int kHelpVideoPage = 1;
 inline constexpr int kRhythmVideoPage = 2;
 inline constexpr int kDosVideoPage = 3;
+inline constexpr int kBlinkVideoPage = kDosVideoPage;
 inline constexpr int kInfoVideoPage = 4;
 inline constexpr int kLeftPendulumVideoPage = 5;
 inline constexpr int kMiddlePendulumVideoPage = 6;

@@ -1,4 +1,5 @@
 #include "core/page_switching.h"
+#include "core/message_keys.h"
 
 #include <cmath>
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/screen.h"
+#include "core/standard_lines.h"
 #include "platform/program_error.h"
 
 namespace rhythmate {
@@ -35,7 +37,7 @@ void selectPage(Context& ctx) {
     page.savedCursorColumn = ctx.pc.text().cursorColumn();
     showVideoPages(ctx, page.activePage);
   }
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 void selectPage(Context& ctx, int videoPage) {
@@ -51,11 +53,11 @@ void returnToMainPage(Context& ctx) {
     ctx.pc.text().setCursorVisible(false);
     page.activePage = kMainVideoPage;
   }
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 void setPageTitle(Context& ctx) {
-  std::string& title = ctx.frame.standardLines[6];
+  std::string& title = ctx.frame.standardLines[kPageTitleLine];
   title.assign(40, ' ');
   int current = ctx.frame.page.currentPage;
   if (current < 0) return;
@@ -76,12 +78,10 @@ void announcePage(Context& ctx) {
   }
   MessageLine& message = ctx.frame.message;
   int remembered = message.standardIndex;
-  message.standardIndex = 6;
-  std::string key = "StandardPage";
-  key += strOf(page.currentPage);
-  requestMessage(ctx, key, "", 3, 8, 3);
+  message.standardIndex = kPageTitleLine;
+  requestMessage(ctx, pageMessageKey(page.currentPage), "", 3, kEverywhere, kInverse);
   showMessage(ctx);
-  message.standardIndex = remembered == 5 ? 6 : remembered;
+  message.standardIndex = remembered == kTempoLine ? kPageTitleLine : remembered;
 }
 
 void keyForSavedPage(Context& ctx) {

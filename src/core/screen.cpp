@@ -36,9 +36,10 @@ void setColours(Context& ctx, int foreground, int background) {
   ctx.pc.text().setColours(foreground, background);
 }
 
-void applyPreset(Context& ctx, int n) {
-  const ColourPreset& preset = ctx.frame.presets[n < 0 ? -n : n];
-  setColours(ctx, preset.foreground + (n < 0 ? 16 : 0), preset.background);
+void applyPreset(Context& ctx, Preset preset) {
+  const bool blinks = preset < 0;
+  const ColourPreset& colours = ctx.frame.presets[blinks ? -preset : preset];
+  setColours(ctx, colours.foreground + (blinks ? 16 : 0), colours.background);
 }
 
 }  // namespace rhythmate

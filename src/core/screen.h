@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "core/presets.h"
 #include "platform/number_format.h"
 
 namespace rhythmate {
@@ -25,15 +26,8 @@ void printNumberPicture(Context& ctx, std::string_view pictureUtf8, const Pictur
 void printNumberPicture(Context& ctx, std::string_view pictureUtf8,
                         std::initializer_list<PictureItem> items);
 
-// Colour presets: n = 1..6, negative for a blinking foreground.
-void applyPreset(Context& ctx, int n);
-// The presets by their use on the Main page.
-inline constexpr int kNormal = 1;
-inline constexpr int kAlert = 2;
-inline constexpr int kInverse = 3;
-inline constexpr int kHighlight = 4;
-inline constexpr int kContrast = 5;
-inline constexpr int kLabel = 6;
+// Sets the colours for the next output from the preset the video type filled.
+void applyPreset(Context& ctx, Preset preset);
 // Fixed colours, not a preset.
 void setColours(Context& ctx, int foreground, int background);
 

@@ -30,14 +30,14 @@ void showBeatInfo(Context& ctx) {
   const int beat = engine.currentBeat;
   printAt(ctx, 17, 23, "Len│Beat:");
   if (engine.beatStepLate) {
-    applyPreset(ctx, 2);
+    applyPreset(ctx, kAlert);
   } else if (ctx.rhythm.beatCount == 1) {
     singleBeatStyle(ctx);
   } else if (beatIsAccented(ctx, beat)) {
-    applyPreset(ctx, 3);
+    applyPreset(ctx, kInverse);
   }
   printNumberPicture(ctx, "#####│###", {std::abs(ctx.rhythm.beatInterval[beat]), beat});
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 }  // namespace rhythmate

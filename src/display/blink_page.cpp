@@ -24,7 +24,7 @@ void applyBeatColours(Context& ctx) {
     setColours(ctx, kBlack, kLightGrey);
     engine.pendulumRight = false;
   } else if (!engine.pendulumRight) {
-    applyPreset(ctx, 5);
+    applyPreset(ctx, kContrast);
   } else {
     setColours(ctx, kLightGrey, kBlack);
   }
@@ -40,7 +40,7 @@ void updateBlinkPage(Context& ctx) {
   }
   ctx.pc.text().clear();
   if (ctx.load.statsSuppression == 0) {
-    applyPreset(ctx, 4);
+    applyPreset(ctx, kHighlight);
     showBlinkCounters(ctx);
   }
   returnToMainPage(ctx);
@@ -50,7 +50,7 @@ void updateBlinkPage(Context& ctx) {
 void showBlinkCounters(Context& ctx) {
   const EngineState& engine = ctx.engine;
   TextAdapter& text = ctx.pc.text();
-  if (engine.beatStepLate) applyPreset(ctx, 2);
+  if (engine.beatStepLate) applyPreset(ctx, kAlert);
   if (engine.barNumber > 0) {
     const int width = maxOf(5, digitCount(engine.barNumber));
     const std::string picture =
@@ -66,10 +66,10 @@ void showBlinkCounters(Context& ctx) {
     printNumberPicture(ctx, "Beats: ###", ctx.rhythm.beatCount);
   }
   text.newLine();
-  applyPreset(ctx, 4);
+  applyPreset(ctx, kHighlight);
   // A clamped tempo is shown once the bar start has been handled.
   if (!(barPending(ctx) && ctx.tempo.tempoClamped)) showBlinkTempo(ctx);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 void showBlinkTempo(Context& ctx) {

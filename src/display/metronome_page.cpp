@@ -2,10 +2,12 @@
 
 #include "core/context.h"
 #include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/standard_lines.h"
 #include "display/beat_indicators.h"
 #include "display/pendulum_pages.h"
 #include "display/rhythm_page.h"
@@ -42,7 +44,7 @@ void updateMetronomePage(Context& ctx) {
     moveMiddleWeight(ctx);
     returnToMainPage(ctx);
     const MessageLine& message = ctx.frame.message;
-    if (message.shownKey.starts_with("StandardPage") && message.standardIndex != 6) {
+    if (message.shownKey.starts_with(kStandardPage) && message.standardIndex != kPageTitleLine) {
       announcePage(ctx);
     } else {
       writeMessageLine(ctx, kMiddlePendulumVideoPage, kMiddlePendulumVideoPage, 1);
@@ -73,7 +75,7 @@ void updatePendulumWeight(Context& ctx) {
       moveMiddleWeight(ctx);
     } else if (pendulum.drawnSideWeightRow != pendulum.weightRow) {
       const int old = pendulum.drawnSideWeightRow;
-      applyPreset(ctx, 1);
+      applyPreset(ctx, kNormal);
       drawSideRod(ctx, old, old == kLowestWeightRow ? kLowestWeightRow : old + 1);
     }
   }
@@ -84,7 +86,7 @@ void updatePendulumWeight(Context& ctx) {
 void moveMiddleWeight(Context& ctx) {
   PendulumState& pendulum = ctx.pendulum;
   if (pendulum.drawnMiddleWeightRow == pendulum.weightRow) return;
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   drawMiddleRodRow(ctx, pendulum.drawnMiddleWeightRow);
   drawMiddleRodRow(ctx, pendulum.drawnMiddleWeightRow + 1);
   drawMiddleWeight(ctx);

@@ -15,7 +15,7 @@ void drawMiniPendulum(Context& ctx) {
     if (!liveStatsOnMainPage(ctx)) return;
     showBeatInfo(ctx);
   }
-  applyPreset(ctx, 6);
+  applyPreset(ctx, kLabel);
   if (beatIsAccented(ctx, ctx.engine.currentBeat)) {
     setColours(ctx, 14, ctx.frame.presets[1].background);  // yellow
   }
@@ -24,7 +24,7 @@ void drawMiniPendulum(Context& ctx) {
                                                    : "███\\    ";
   printAt(ctx, 22, 14, picture);
   printAt(ctx, 23, 14, picture);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 }  // namespace rhythmate

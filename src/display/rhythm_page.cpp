@@ -23,17 +23,17 @@ void printLabel(Context& ctx, int beat) {
 void applyBeatNumberColour(Context& ctx) {
   const EngineState& engine = ctx.engine;
   if (engine.beatStepLate) {
-    applyPreset(ctx, 2);
+    applyPreset(ctx, kAlert);
   } else if (ctx.rhythm.beatCount == 1) {
     singleBeatStyle(ctx);
   } else if (!engine.finishPending && beatIsAccented(ctx, engine.currentBeat)) {
-    applyPreset(ctx, 3);
+    applyPreset(ctx, kInverse);
   } else if (engine.runState == Finish) {
-    applyPreset(ctx, 5);
+    applyPreset(ctx, kContrast);
   } else if (engine.runState == Reset) {
-    applyPreset(ctx, 4);
+    applyPreset(ctx, kHighlight);
   } else {
-    applyPreset(ctx, 1);
+    applyPreset(ctx, kNormal);
   }
 }
 
@@ -45,12 +45,12 @@ void updateRhythmFields(Context& ctx) {
   const int beat = engine.currentBeat;
 
   // A missed bar start shows in the bar number until the next one is caught.
-  if (ctx.stats.missedTimingAge < -1) applyPreset(ctx, 2);
+  if (ctx.stats.missedTimingAge < -1) applyPreset(ctx, kAlert);
   if (beat == 1 || ctx.frame.page.visiblePageOverride != -1) {
     at(ctx, 2, 26);
     ctx.pc.text().writeNumber(engine.barNumber);
   }
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   if (beat == highlighted && rhythm.beatCount > 1 && !engine.finishPending) return;
 
   applyBeatNumberColour(ctx);
@@ -60,7 +60,7 @@ void updateRhythmFields(Context& ctx) {
   }
 
   if (highlighted != beat && highlighted > 0 && rhythm.beatRow[highlighted] > 0) {
-    applyPreset(ctx, 1);
+    applyPreset(ctx, kNormal);
     printLabel(ctx, highlighted);
   }
   if (engine.finishPending) {
@@ -72,7 +72,7 @@ void updateRhythmFields(Context& ctx) {
     if (rhythm.beatCount == 1) {
       singleBeatStyle(ctx);
     } else {
-      applyPreset(ctx, beatIsAccented(ctx, beat) ? 4 : 3);
+      applyPreset(ctx, beatIsAccented(ctx, beat) ? kHighlight : kInverse);
     }
     printLabel(ctx, beat);
     highlighted = beat;
@@ -96,17 +96,17 @@ void refreshRhythmPage(Context& ctx) {
 
 void printTempoField(Context& ctx) {
   if (ctx.tempo.tempoClamped) {
-    applyPreset(ctx, 2);
+    applyPreset(ctx, kAlert);
   } else if (ctx.autoTempo.autoChange != 0) {
-    applyPreset(ctx, 5);
+    applyPreset(ctx, kContrast);
   }
   printNumberPicture(ctx, "###", ctx.tempo.tempo);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 void singleBeatStyle(Context& ctx) {
   // The one beat of a one-beat bar is lit in every other bar, so the bars can be told apart.
-  applyPreset(ctx, realMod(ctx.engine.barNumber, 2) != 0 ? 3 : 1);
+  applyPreset(ctx, realMod(ctx.engine.barNumber, 2) != 0 ? kInverse : kNormal);
 }
 
 }  // namespace rhythmate

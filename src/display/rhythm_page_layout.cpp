@@ -32,13 +32,13 @@ void printRule(Context& ctx, int row, std::string_view character) {
 void drawRhythmPage(Context& ctx) {
   if (ctx.frame.noVideoPages) return;
   selectRhythmPage(ctx);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   ctx.pc.text().clear();
 
-  applyPreset(ctx, 5);
+  applyPreset(ctx, kContrast);
   printAt(ctx, 1, 1, "F1: Help ");
   printAt(ctx, 2, 1, "F10:Main ");
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   printAt(ctx, 1, 10, "║TimeSign: ");
   showTimeSignature(ctx);
   at(ctx, 1, 31);
@@ -49,13 +49,13 @@ void drawRhythmPage(Context& ctx) {
   printAt(ctx, 3, 10, "╩");
   printAt(ctx, 4, 1, "Beat number:");
   printAt(ctx, 5, 1, "Beat length:");
-  applyPreset(ctx, 6);
+  applyPreset(ctx, kLabel);
   printAt(ctx, 9, 3, "(Accented beats displayed brightly)");
   printAt(ctx, 12, 1, "(Auto-changing tempo displayed brightly)");
   printAt(ctx, 15, 5, "(Tempo in crotchets per minute)");
   printAt(ctx, 18, 10, "(Beat length in 16ths)");
   printAt(ctx, 21, 1, "Rest of page reserved for more beats/bar");
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   printAt(ctx, 24, 5, "SPACE: START/FINISH/RESET/CANCEL");
   returnToMainPage(ctx);
 
@@ -85,9 +85,9 @@ void layoutRhythmBeat(Context& ctx, int beat) {
     rhythm.beatRow[beat] = group;
     rhythm.beatColumn[beat] = layout.layoutColumnsUsed + 1;
     bool marked = beat == 1 || rhythm.beatInterval[beat] < 0;
-    applyPreset(ctx, marked ? 5 : 6);
+    applyPreset(ctx, marked ? kContrast : kLabel);
     printAt(ctx, 3 * group + 1, rhythm.beatColumn[beat], std::to_string(beat % 10));
-    applyPreset(ctx, 1);
+    applyPreset(ctx, kNormal);
     printAt(ctx, 3 * group + 2, rhythm.beatColumn[beat], label);
     layout.layoutColumnsUsed += static_cast<int>(label.size()) + 1;
   }
@@ -96,7 +96,7 @@ void layoutRhythmBeat(Context& ctx, int beat) {
 
 void closeRhythmLayout(Context& ctx) {
   selectRhythmPage(ctx);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   printRule(ctx, 3 * ctx.rhythmPage.layoutGroup + 3, "═");
   returnToMainPage(ctx);
 }

@@ -30,18 +30,19 @@ void printAmount(Context& ctx) {
 
 // The running direction colours the amount: preset 4 while accelerating, 5 while slowing.
 void applyDirectionPreset(Context& ctx) {
-  if (ctx.autoTempo.autoChange == -1) applyPreset(ctx, 5);
-  if (ctx.autoTempo.autoChange == 1) applyPreset(ctx, 4);
+  if (ctx.autoTempo.autoChange == -1) applyPreset(ctx, kContrast);
+  if (ctx.autoTempo.autoChange == 1) applyPreset(ctx, kHighlight);
 }
 
-void startChange(Context& ctx, int direction, const char* suffix, int preset, const char* label) {
+void startChange(Context& ctx, int direction, const char* suffix, Preset preset,
+                 const char* label) {
   AutoTempoState& autoTempo = ctx.autoTempo;
   autoTempo.autoChange = direction;
   autoTempo.autoSuffix = cp437(suffix);
   applyPreset(ctx, preset);
   printAt(ctx, 18, 14, label);
   printAmount(ctx);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   rebuildTempoLine(ctx);
 }
 
@@ -52,15 +53,15 @@ void setConstant(Context& ctx) {
   ctx.autoTempo.autoSuffix.clear();
   printAt(ctx, 18, 14, "Constant");  // in the style in force: style 3 after a stop at a limit
   printAmount(ctx);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 void startAccelerando(Context& ctx) {
-  startChange(ctx, 1, " e Accellerando", 4, "Increase");
+  startChange(ctx, 1, " e Accellerando", kHighlight, "Increase");
 }
 
 void startRallentando(Context& ctx) {
-  startChange(ctx, -1, " e Rallentando", 5, "Decrease");
+  startChange(ctx, -1, " e Rallentando", kContrast, "Decrease");
 }
 
 void stopAutoChange(Context& ctx) {
@@ -72,7 +73,7 @@ void stopAutoChange(Context& ctx) {
 void stopAutoChangeAtLimit(Context& ctx) {
   // While idle nothing is being queued, so a clamp does not end the change.
   if (ctx.autoTempo.autoChange == 0 || isIdle(ctx)) return;
-  applyPreset(ctx, 3);
+  applyPreset(ctx, kInverse);
   setConstant(ctx);
 }
 
@@ -105,7 +106,7 @@ void showAmount(Context& ctx) {
   if (!ctx.guard.collectedKey.empty()) return;
   applyDirectionPreset(ctx);
   printAmount(ctx);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 void showAmountUnit(Context& ctx) {
@@ -113,12 +114,12 @@ void showAmountUnit(Context& ctx) {
   if (ctx.autoTempo.autoPerBeat) {
     print(ctx, "/Beat");
   } else {
-    applyPreset(ctx, 3);
+    applyPreset(ctx, kInverse);
     print(ctx, "/Bar");
-    applyPreset(ctx, 1);
+    applyPreset(ctx, kNormal);
     print(ctx, " ");
   }
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 void cycleDigitMode(Context& ctx) {
@@ -131,19 +132,19 @@ void showDigitMode(Context& ctx) {
   at(ctx, 19, 14);
   switch (ctx.autoTempo.digitMode) {
     case 0:
-      applyPreset(ctx, 3);
+      applyPreset(ctx, kInverse);
       print(ctx, "=");
       break;
     case 1:
-      applyPreset(ctx, 4);
+      applyPreset(ctx, kHighlight);
       print(ctx, "+");
       break;
     default:
-      applyPreset(ctx, 5);
+      applyPreset(ctx, kContrast);
       print(ctx, "-");
       break;
   }
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 void correctTempo(Context& ctx) {
@@ -187,10 +188,10 @@ void limitCorrection(Context& ctx) {
 
 void showCorrection(Context& ctx) {
   AutoTempoState& autoTempo = ctx.autoTempo;
-  applyPreset(ctx, autoTempo.shownCorrection == kCutMark ? 2 : 5);
+  applyPreset(ctx, autoTempo.shownCorrection == kCutMark ? kAlert : kContrast);
   autoTempo.shownCorrection = autoTempo.tempoCorrection;
   if (!liveStatsOnMainPage(ctx) && !ctx.engine.finishPending) {
-    applyPreset(ctx, 1);
+    applyPreset(ctx, kNormal);
     return;
   }
   // Five characters: the signed correction, then as much of "c/m" as fits.
@@ -198,7 +199,7 @@ void showCorrection(Context& ctx) {
   const std::string digits = std::to_string(std::abs(correction));
   at(ctx, 18, 36);
   print(ctx, (correction < 0 ? "-" : "+") + digits);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   switch (digits.size()) {
     case 1:
       print(ctx, "c/m");
@@ -214,9 +215,9 @@ void showCorrection(Context& ctx) {
 
 void toggleCorrection(Context& ctx) {
   if (ctx.autoTempo.correctionOn) {
-    applyPreset(ctx, 5);
+    applyPreset(ctx, kContrast);
     printAt(ctx, 18, 28, "Cor");
-    applyPreset(ctx, 1);
+    applyPreset(ctx, kNormal);
   } else {
     printAt(ctx, 18, 28, "   ");
     printAt(ctx, 18, 36, "  c/m");

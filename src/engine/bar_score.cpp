@@ -66,16 +66,16 @@ std::string beatText(const Context& ctx, int beat) {
 
 void showSoundSetting(Context& ctx) {
   if (ctx.engine.soundOn) {
-    applyPreset(ctx, 1);
+    applyPreset(ctx, kNormal);
     printAt(ctx, 13, 16, "─");
-    applyPreset(ctx, 4);
+    applyPreset(ctx, kHighlight);
     print(ctx, "On");
   } else {
     at(ctx, 13, 16);
-    applyPreset(ctx, 2);
+    applyPreset(ctx, kAlert);
     print(ctx, "Off");
   }
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 }  // namespace rhythmate

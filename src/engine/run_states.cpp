@@ -5,6 +5,7 @@
 
 #include "core/context.h"
 #include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
@@ -38,7 +39,7 @@ int chunksAfter(int w) {
   return (w + 9) / kWholeRestsPerChunk;
 }
 
-void writeOnRhythmPage(Context& ctx, int row, int column, std::string_view codes, int preset) {
+void writeOnRhythmPage(Context& ctx, int row, int column, std::string_view codes, Preset preset) {
   if (ctx.frame.noVideoPages) return;
   selectPage(ctx, kRhythmVideoPage);
   applyPreset(ctx, preset);
@@ -124,7 +125,8 @@ void checkLateSteps(Context& ctx) {
   if (engine.barStartArmed) {
     // The last bar start was never caught: handle it now, with the latest clock reading.
     ctx.stats.missedTimingAge = -2;
-    requestMessage(ctx, "ErrorTiming", cp437("  Missed timing moment of start of bar. "), 4, 2, 2);
+    requestMessage(ctx, kErrorTiming, cp437("  Missed timing moment of start of bar. "), 4,
+                   kDuringLiveRun, kAlert);
     showMessage(ctx);
     onBarStart(ctx);
   }
@@ -206,7 +208,7 @@ void lowQueueHandler(Context& ctx) {
 void stepRunState(Context& ctx) {
   EngineState& engine = ctx.engine;
   // Pause and Cancel go to Run, Run to Finish, Finish to Reset, Reset to Cancel.
-  engine.runState = (engine.runState - 1) % 4 + 2;
+  engine.runState = static_cast<RunState>((engine.runState - 1) % 4 + 2);
   drawStatePanel(ctx);
   if (engine.runState == Run) {
     engine.barsQueued = 0;
@@ -223,7 +225,7 @@ void stepRunState(Context& ctx) {
     engine.beatStepLate = false;
     showMainTempo(ctx);
     // Clears the old bar number and labels the beat number field.
-    writeOnRhythmPage(ctx, 2, 27, "     Beat:    ", 1);
+    writeOnRhythmPage(ctx, 2, 27, "     Beat:    ", kNormal);
   } else if (engine.runState == Cancel) {
     cancelRun(ctx);
   }
@@ -288,7 +290,7 @@ void showPauseStatus(Context& ctx) {
 }
 
 void showStatus(Context& ctx) {
-  writeOnRhythmPage(ctx, 2, 32, ctx.engine.statusText, 2);
+  writeOnRhythmPage(ctx, 2, 32, ctx.engine.statusText, kAlert);
 }
 
 }  // namespace rhythmate

@@ -6,10 +6,12 @@
 
 #include "core/context.h"
 #include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/standard_lines.h"
 #include "display/beat_indicators.h"
 #include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
@@ -20,8 +22,6 @@
 
 namespace rhythmate {
 namespace {
-
-constexpr int kTempoLineIndex = 5;  // the tempo banner among the standard lines
 
 constexpr char kNoteGlyph = 14;                      // the musical note of the PC character set
 constexpr char kTripleBar = static_cast<char>(240);  // "≡"
@@ -49,12 +49,6 @@ std::string tempoLinePattern() {
   return line;
 }
 
-// The key of the tempo line on the message line: it names the tempo and the direction, so a
-// line still showing an old name can be told from the current one.
-std::string tempoMessageKey(const Context& ctx) {
-  return "StandardTempo" + strOf(ctx.tempo.tempoNameIndex) + strOf(ctx.autoTempo.autoChange);
-}
-
 void showTempoOnRhythmPage(Context& ctx) {
   selectPage(ctx, kRhythmVideoPage);
   at(ctx, 2, 18);
@@ -64,7 +58,7 @@ void showTempoOnRhythmPage(Context& ctx) {
 
 void showTempoOnBlinkPage(Context& ctx) {
   selectPage(ctx, kDosVideoPage);
-  applyPreset(ctx, 4);
+  applyPreset(ctx, kHighlight);
   showBlinkTempo(ctx);
   returnToMainPage(ctx);
 }
@@ -183,7 +177,7 @@ void rebuildTempoLine(Context& ctx) {
       if (column >= 1 && column <= 40) line[column - 1] = title[i];
     }
     tempo.tempoLine = line;
-    ctx.frame.standardLines[kTempoLineIndex] = line;
+    ctx.frame.standardLines[kTempoLine] = line;
   }
   tempo.lineDirection = autoTempo.autoChange;
   refreshTempoDisplays(ctx);
@@ -200,10 +194,12 @@ void refreshTempoDisplays(Context& ctx) {
   if (page == kRhythmPage) showTempoOnRhythmPage(ctx);
   guardKeyboard(ctx);
 
-  if (guard.collectedCount < 2 && message.standardIndex == kTempoLineIndex &&
-      (load.statsSuppression == 0 || isIdle(ctx)) && message.shownKey.starts_with("Standard") &&
-      message.shownKey != tempoMessageKey(ctx)) {
-    requestMessage(ctx, tempoMessageKey(ctx), "", 6, 4, 5);
+  if (guard.collectedCount < 2 && message.standardIndex == kTempoLine &&
+      (load.statsSuppression == 0 || isIdle(ctx)) &&
+      message.shownKey.starts_with(kStandardPrefix) &&
+      message.shownKey != tempoMessageKey(ctx.tempo.tempoNameIndex, ctx.autoTempo.autoChange)) {
+    requestMessage(ctx, tempoMessageKey(ctx.tempo.tempoNameIndex, ctx.autoTempo.autoChange), "", 6,
+                   kNotice, kContrast);
     showMessage(ctx);
   }
   if (ctx.autoTempo.autoChange == 0 && guard.collectedCount == 0) reliefStep(ctx);
@@ -213,7 +209,7 @@ void refreshTempoDisplays(Context& ctx) {
   printTempoField(ctx);
   guardKeyboard(ctx);
   if (guard.collectedCount < 2 && !isIdle(ctx)) showMainTempo(ctx);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   if (guard.collectedCount < 2 &&
       (isIdle(ctx) || (ctx.engine.barNumber == 1 && load.statsSuppression == 0 &&
                        ctx.frame.page.visiblePageOverride == -1))) {

@@ -55,9 +55,9 @@ bool isTempoKey(int scan) {
 void showQuitPrompt(Context& ctx, bool armed) {
   at(ctx, 11, 23);
   if (armed) {
-    applyPreset(ctx, 4);
+    applyPreset(ctx, kHighlight);
     print(ctx, "   Q  : quit ");
-    applyPreset(ctx, 1);
+    applyPreset(ctx, kNormal);
   } else {
     print(ctx, " ESC Q: quit ");
   }

@@ -21,10 +21,10 @@ std::string generalErrorHandler(Context& ctx, int errorNumber, int place) {
     selectPage(ctx, ctx.frame.page.visiblePage);
   } catch (...) {
   }
-  applyPreset(ctx, 2);
+  applyPreset(ctx, kAlert);
   at(ctx, 25, 1);
   printCodes(ctx, line);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   ctx.pc.text().locate(1, 1);
   while (ctx.pc.inkey().empty()) ctx.pc.idleWait();
   return utf8OfCp437(line);

@@ -6,6 +6,7 @@
 
 #include "core/context.h"
 #include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
@@ -47,7 +48,7 @@ int functionKeyScan(const Context& ctx) {
 
 void refuse(Context& ctx, std::string_view textUtf8) {
   MessageLine& message = ctx.frame.message;
-  message.messageKey = "ErrorPageKey";
+  message.messageKey = kErrorPageKey;
   message.messageText = cp437(textUtf8);
   showKeyError(ctx);
   consumeKey(ctx);

@@ -7,6 +7,7 @@
 #include "core/page_switching.h"
 #include "core/page_text.h"
 #include "core/screen.h"
+#include "core/standard_lines.h"
 #include "display/pendulum_pages.h"
 #include "frame/video_type.h"
 #include "platform/cp437.h"
@@ -30,9 +31,9 @@ void showWaitMessage(Context& ctx) {
 
 void fillStandardLines(Context& ctx) {
   auto& lines = ctx.frame.standardLines;
-  lines[2] = cp437("════──── RHYTHMATE version ") + kVersionText + cp437(" ────════");
-  lines[3] = cp437("█▓▒░░ ") + cp437(makerLine()) + kReleaseDate + cp437(" ░░▒▓█");
-  lines[7] = "           Press F1 for Help            ";
+  lines[kVersionLine] = cp437("════──── RHYTHMATE version ") + kVersionText + cp437(" ────════");
+  lines[kMakerLine] = cp437("█▓▒░░ ") + cp437(makerLine()) + kReleaseDate + cp437(" ░░▒▓█");
+  lines[kHelpHintLine] = "           Press F1 for Help            ";
 }
 
 void showStartPage(Context& ctx) {
@@ -44,9 +45,9 @@ void showStartPage(Context& ctx) {
   printAt(ctx, 25, 1, "              License page              ");
   normal();
   at(ctx, 1, 1);
-  printCodes(ctx, ctx.frame.standardLines[2]);
+  printCodes(ctx, ctx.frame.standardLines[kVersionLine]);
   at(ctx, 2, 1);
-  printCodes(ctx, ctx.frame.standardLines[3]);
+  printCodes(ctx, ctx.frame.standardLines[kMakerLine]);
   reverse();
   printAt(ctx, 4, 5, "Real-Time Multi-Media Metronome");
   normal();
@@ -74,12 +75,12 @@ void readTextTables(Context& ctx) {
   for (int s = 1; s <= 5; ++s) {
     RunStateRow& row = ctx.engine.runStateTable[s];
     row.name = texts.next();
-    row.nameStyle = readNumberItem(ctx);
+    row.nameStyle = static_cast<Preset>(readNumberItem(ctx));
     row.caption = texts.next();
-    row.captionStyle = readNumberItem(ctx);
+    row.captionStyle = static_cast<Preset>(readNumberItem(ctx));
     row.hint1 = texts.next();
     row.hint2 = texts.next();
-    row.hintStyle = readNumberItem(ctx);
+    row.hintStyle = static_cast<Preset>(readNumberItem(ctx));
   }
   for (int i = 1; i <= 3; ++i) ctx.engine.clickText[i] = texts.next();
 }
@@ -133,7 +134,7 @@ void startUp(Context& ctx) {
   showStartPage(ctx);
   readTextTables(ctx);
   chooseVideoType(ctx);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   showWaitMessage(ctx);
   if (!frame.noVideoPages) paintFixedPages(ctx);
   setPageTitle(ctx);

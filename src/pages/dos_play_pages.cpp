@@ -32,22 +32,22 @@ void drawDosPage(Context& ctx) {
 void drawPlayPage(Context& ctx) {
   const RhythmModel& rhythm = ctx.rhythm;
   selectPage(ctx, kDosVideoPage);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   ctx.pc.text().clear();
-  applyPreset(ctx, 5);
+  applyPreset(ctx, kContrast);
   at(ctx, 1, 1);
   printNumberPicture(ctx, "│Nr│BtInt│Beat:MBMST###+│RestRests│N*P1│", {ctx.tempo.tempo});
 
   const int rows = minOf(kPlayRows, rhythm.beatCount);
   for (int beat = 1; beat <= rows; ++beat) {
-    applyPreset(ctx, beatIsAccented(ctx, beat) ? 3 : 1);
+    applyPreset(ctx, beatIsAccented(ctx, beat) ? kInverse : kNormal);
     at(ctx, beat + 1, 1);
     printNumberPicture(
         ctx, "│##│#####│\\            \\│\\       \\│####│",
         {beat, std::abs(rhythm.beatInterval[beat]), ctx.engine.clickText[clickLevel(ctx, beat)],
          rhythm.beatRestText[beat], rhythm.beatExtraWholeRests[beat]});
   }
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   // A full table reaches row 25: the page name would cover its last row.
   if (rhythm.beatCount >= kPlayRows) ctx.frame.page.showPageName = false;
 }

@@ -2,7 +2,9 @@
 
 #include "core/context.h"
 #include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/message_line.h"
+#include "core/standard_lines.h"
 
 namespace rhythmate {
 
@@ -11,42 +13,41 @@ void nextStandardMessage(Context& ctx) {
   message.messageKey.clear();
   while (message.messageKey.empty()) {
     message.standardIndex = wrapStandardIndex(message.standardIndex);
-    message.messagePreset = 3;
+    message.messagePreset = kInverse;
     message.messageSeconds = 3;
-    message.messageKind = 4;
+    message.messageKind = kNotice;
     bool pages = !ctx.frame.noVideoPages;
     switch (message.standardIndex) {
-      case 1:
-        message.messageKey = "StandardBars";
+      case kBarPictureLine:
+        message.messageKey = kStandardBars;
         message.messageSeconds = 6;
-        message.messagePreset = 1;
+        message.messagePreset = kNormal;
         break;
-      case 2:
-        message.messageKey = "StandardInfo";
+      case kVersionLine:
+        message.messageKey = kStandardInfo;
         break;
-      case 3:
-        message.messageKey = "StandardCopyright";
+      case kMakerLine:
+        message.messageKey = kStandardCopyright;
         break;
-      case 5:
-        message.messageKey =
-            "StandardTempo" + strOf(ctx.tempo.tempoNameIndex) + strOf(ctx.autoTempo.autoChange);
+      case kTempoLine:
+        message.messageKey = tempoMessageKey(ctx.tempo.tempoNameIndex, ctx.autoTempo.autoChange);
         message.messageSeconds = 6;
-        message.messagePreset = 5;
+        message.messagePreset = kContrast;
         break;
-      case 6:
+      case kPageTitleLine:
         if (pages) {
-          message.messageKey = "StandardPage" + strOf(ctx.frame.page.currentPage);
-          message.messageKind = 8;
+          message.messageKey = pageMessageKey(ctx.frame.page.currentPage);
+          message.messageKind = kEverywhere;
         }
         break;
-      case 7:
+      case kHelpHintLine:
         if (pages) {
-          message.messageKey = "StandardHelp";
-          message.messagePreset = 5;
+          message.messageKey = kStandardHelp;
+          message.messagePreset = kContrast;
         }
         break;
       default:
-        break;  // index 4 is never shown
+        break;  // kUnusedLine is never shown
     }
   }
   showMessage(ctx);

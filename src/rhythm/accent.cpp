@@ -20,13 +20,13 @@ void showAccentStatus(Context& ctx) {
   at(ctx, 15, 16);
   if (ctx.rhythm.accentOption == "YES") {
     print(ctx, "─");
-    applyPreset(ctx, 4);
+    applyPreset(ctx, kHighlight);
     print(ctx, "On");
   } else {
-    applyPreset(ctx, 2);
+    applyPreset(ctx, kAlert);
     print(ctx, "Off");
   }
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 }  // namespace rhythmate

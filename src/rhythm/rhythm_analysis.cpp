@@ -47,10 +47,10 @@ void useDefaultBar(Context& ctx) {
   rhythm.beatCount = 4;
   for (int i = 1; i <= 4; ++i) rhythm.beatInterval[i] = 4;
   rhythm.barLength = 16;
-  applyPreset(ctx, 3);
+  applyPreset(ctx, kInverse);
   printAt(ctx, 9, 14, "4 4 4 4");
   ctx.pc.text().newLine();
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 // "-n L": n beats of L, echoed expanded behind the prompt.
@@ -61,10 +61,10 @@ void expandShorthand(Context& ctx) {
   rhythm.beatCount = count;
   for (int i = 1; i <= count; ++i) rhythm.beatInterval[i] = interval;
   rhythm.barLength = static_cast<float>(count) * static_cast<float>(std::abs(interval));
-  applyPreset(ctx, 5);
+  applyPreset(ctx, kContrast);
   at(ctx, 9, 14);
   for (int i = 1; i <= count; ++i) ctx.pc.text().writeNumber(static_cast<float>(interval));
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   rhythm.entryEndRow = ctx.pc.text().cursorRow();
 }
 
@@ -93,19 +93,19 @@ void resizeBeatTables(RhythmModel& rhythm) {
 
 void reportIllegalInterval(Context& ctx, int beat) {
   ctx.pc.beep();
-  applyPreset(ctx, 2);
+  applyPreset(ctx, kAlert);
   at(ctx, 25, 1);
   printNumberPicture(ctx, "Interval ### has illegal size,respecify_!", beat);
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
 }
 
 }  // namespace
 
 void analyseRhythm(Context& ctx) {
   RhythmModel& rhythm = ctx.rhythm;
-  applyPreset(ctx, 4);
+  applyPreset(ctx, kHighlight);
   printAt(ctx, 25, 1, "    WAIT......analyzing rhythm......    ");
-  applyPreset(ctx, 1);
+  applyPreset(ctx, kNormal);
   ctx.pc.text().locate(1, 1);
 
   int items = scanItems(rhythm);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "core/message_keys.h"
 #include "core/screen.h"
 #include "core/text_stream.h"
 #include "engine/bar_score.h"
@@ -122,10 +123,10 @@ void askAccent(Context& ctx) {
 }  // namespace
 
 void showInputTitle(Context& ctx) {
-  applyPreset(ctx, 3);
+  applyPreset(ctx, kInverse);
   printAt(ctx, 25, 1, "               Input page               ");
-  ctx.frame.message.shownKey = "Input";
-  applyPreset(ctx, 1);
+  ctx.frame.message.shownKey = kInputKey;
+  applyPreset(ctx, kNormal);
 }
 
 void enterRhythm(Context& ctx) {

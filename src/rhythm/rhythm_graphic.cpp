@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/context.h"
+#include "core/standard_lines.h"
 #include "pages/standard_messages.h"
 
 namespace rhythmate {
@@ -35,7 +36,7 @@ std::string rhythmGraphicOf(const RhythmModel& rhythm) {
 }
 
 void drawRhythmGraphic(Context& ctx) {
-  ctx.frame.standardLines[1] = rhythmGraphicOf(ctx.rhythm);
+  ctx.frame.standardLines[kBarPictureLine] = rhythmGraphicOf(ctx.rhythm);
   ctx.frame.message.standardIndex = 0;
   nextStandardMessage(ctx);
 }

@@ -15,6 +15,7 @@
 
 #include "core/context.h"
 #include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/screen.h"
 #include "platform/cp437.h"
@@ -97,10 +98,10 @@ void checkOverflow(Context& ctx) {
   MessageLine& message = ctx.frame.message;
   guard.waitingKeys = ctx.pc.keyboard().waiting();
   if (guard.waitingKeys > kNearlyFull) {
-    requestMessage(ctx, "ErrorTilt", cp437("T I L T keyboard buffer overflow T I L T"),
-                   kUntilCleared, 6, -2);
+    requestMessage(ctx, kErrorTilt, cp437("T I L T keyboard buffer overflow T I L T"),
+                   kUntilCleared, kWarning, blinking(kAlert));
     showMessage(ctx);
-  } else if (message.shownKey == "ErrorTilt") {
+  } else if (message.shownKey == kErrorTilt) {
     message.shownSeconds = 0;  // expires at once
   }
 }
@@ -113,7 +114,7 @@ void trackHeldKey(Context& ctx) {
       clockSecondsSince(ctx, guard.lastRepeatAt) > kRepeatGap) {
     guard.heldEpisode = 0;
     printAt(ctx, 1, 40, " ");
-    if (message.shownKey == "ErrorReleaseKey") message.shownSeconds = 0;
+    if (message.shownKey == kErrorReleaseKey) message.shownSeconds = 0;
   }
   if (guard.collectedCount != 0) {
     const float now = ctx.pc.clock().clockSeconds();
@@ -128,10 +129,10 @@ void trackHeldKey(Context& ctx) {
 
 void nagRelease(Context& ctx) {
   const KeyGuard& guard = ctx.guard;
-  if (guard.heldEpisode == 0 || ctx.frame.message.messageKey == "ErrorTilt") return;
+  if (guard.heldEpisode == 0 || ctx.frame.message.messageKey == kErrorTilt) return;
   if (clockSecondsSince(ctx, guard.heldSince) < kHoldTooLong) return;
-  requestMessage(ctx, "ErrorReleaseKey", cp437(" Yeah, yeah, ENOUGH!  Release that key! "),
-                 kUntilCleared, 6, -2);
+  requestMessage(ctx, kErrorReleaseKey, cp437(" Yeah, yeah, ENOUGH!  Release that key! "),
+                 kUntilCleared, kWarning, blinking(kAlert));
   showMessage(ctx);
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/context.h"
 #include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
@@ -62,7 +63,8 @@ void idleWork(Context& ctx) {
 
 void warnCollection(Context& ctx) {
   if (ctx.rhythm.beatCount > 64 && ctx.load.statsSuppression != 0 && ctx.load.loadMargin >= 0) {
-    requestMessage(ctx, "ErrorGC", cp437("   Garbage Collection may cause delay.  "), 4, 6, kAlert);
+    requestMessage(ctx, kErrorGarbage, cp437("   Garbage Collection may cause delay.  "), 4,
+                   kWarning, kAlert);
     showMessage(ctx);
   }
 }
@@ -110,16 +112,16 @@ void lowerTempoForLoad(Context& ctx) {
   if (tempo.tempo < 37) {
     // Once given up, asking again would only restart the message's time, and the rhythm
     // entry due when it expires would never come while the processor stays this slow.
-    if (ctx.frame.message.shownKey != "ErrorSlow") {
-      requestMessage(ctx, "ErrorSlow", cp437("CPU is too slow for this rhythm & tempo."), 4, 6,
-                     kAlert);
+    if (ctx.frame.message.shownKey != kErrorSlow) {
+      requestMessage(ctx, kErrorSlow, cp437("CPU is too slow for this rhythm & tempo."), 4,
+                     kWarning, kAlert);
       showMessage(ctx);
     }
   } else {
     requestMessage(
-        ctx, "ErrorAdjust" + strOf(tempo.tempo),
-        "Tempo " + padNumber(tempo.tempo, 3, ' ') + cp437(" is too fast, decremented by ≥5"), 4, 6,
-        kAlert);
+        ctx, kErrorAdjust + strOf(tempo.tempo),
+        "Tempo " + padNumber(tempo.tempo, 3, ' ') + cp437(" is too fast, decremented by ≥5"), 4,
+        kWarning, kAlert);
     showMessage(ctx);
   }
 
@@ -138,9 +140,9 @@ void lowerTempoForLoad(Context& ctx) {
 void leaveSlowPage(Context& ctx) {
   PageState& page = ctx.frame.page;
   const int costlyPage = page.currentPage;
-  requestMessage(ctx, "ErrorSlowPage",
+  requestMessage(ctx, kErrorSlowPage,
                  paddedTo40(cp437(" CPU too slow to display ") + page.pageNames[costlyPage + 1]), 5,
-                 6, kAlert);
+                 kWarning, kAlert);
   // The message is written for the Main page while the costly page stays on screen until the
   // page switch below takes it away.
   page.visiblePageOverride = page.visiblePage;
@@ -186,9 +188,9 @@ void suppressStatistics(Context& ctx, SuppressionReason reason) {
     printAt(ctx, 17, 23, std::string(18, ' '));
     printAt(ctx, 18, 36, "  c/m");
     showBeatsLine(ctx);
-    if (!ctx.frame.message.shownKey.starts_with("StandardPage")) announcePage(ctx);
+    if (!ctx.frame.message.shownKey.starts_with(kStandardPage)) announcePage(ctx);
     // Stands in for the activity indicator, which is not drawn while statistics are off.
-    applyPreset(ctx, -kNormal);
+    applyPreset(ctx, blinking(kNormal));
     printAt(ctx, 1, 1, "*");
     applyPreset(ctx, kLabel);
     printAt(ctx, 19, 23, "──────────────────");
@@ -241,10 +243,10 @@ void showFreeMemory(Context& ctx) {
 void messageFollowUp(Context& ctx) {
   MessageLine& message = ctx.frame.message;
   expiryTest(ctx);
-  if (message.shownKey == "ErrorSlow" && message.messageExpired) {
+  if (message.shownKey == kErrorSlow && message.messageExpired) {
     ctx.frame.keys.pendingKey = "R";  // the processor cannot play this: enter another rhythm
   }
-  if (queueBusyOrIdle(ctx) && message.shownKey.starts_with("Error") &&
+  if (queueBusyOrIdle(ctx) && message.shownKey.starts_with(kErrorPrefix) &&
       ctx.load.statsSuppression > 0 && message.messageExpired) {
     announcePage(ctx);
   }
@@ -274,7 +276,7 @@ void minusKey(Context& ctx) {
 
 void afterKeypadTempo(Context& ctx) {
   applyTempo(ctx);
-  if (ctx.frame.message.shownKey == "ErrorSlow") {
+  if (ctx.frame.message.shownKey == kErrorSlow) {
     // A slower tempo chosen by hand: the return to the rhythm entry is called off.
     ctx.load.loadMargin = streakUp(ctx.load.loadMargin);
     announcePage(ctx);

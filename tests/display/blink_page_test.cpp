@@ -4,14 +4,12 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "core/page_ids.h"
 #include "display/beat_watch.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {
 namespace {
-
-constexpr int kBlinkVideoPage = 3;
-constexpr int kBlinkPage = 8;
 
 // The colours of the whole screen after a beat, as "fg/bg"; "mixed" when cells differ
 // outside the figures in the middle.

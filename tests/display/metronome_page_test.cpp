@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"
@@ -17,7 +18,6 @@ namespace rhythmate::testing {
 namespace {
 
 constexpr int kLeft = 5, kMiddle = 6, kRight = 7;
-constexpr int kMetronomePage = 9;
 
 // The Metronome page entered while idle, the rhythm accepted at the tempo given.
 void enterMetronome(Session& s, const char* rhythm, const char* tempo = "") {

@@ -1,4 +1,5 @@
 #include "display/rhythm_page_layout.h"
+#include "core/page_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@ namespace rhythmate {
 namespace {
 
 using testing::ProgramFixture;
-
-constexpr int kRhythmPage = 2;
 
 std::string repeat(const std::string& item, int count) {
   std::string line;

@@ -1,4 +1,6 @@
 #include "display/rhythm_page.h"
+#include "core/page_ids.h"
+#include "core/presets.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +15,6 @@
 
 namespace rhythmate::testing {
 namespace {
-
-constexpr int kRhythmVideoPage = 2;
 
 // Presets of the labels of a bar on row 5, by beat.
 std::vector<int> labelPresets(const Session& s) {
@@ -106,7 +106,7 @@ struct ColourCase {
   const char* name;
   const char* rhythm;
   bool accents;
-  int runState;
+  RunState runState;
   int beat;
   bool late;
   float barNumber;
@@ -207,7 +207,7 @@ TEST(TempoField, ShowsAClampedTempoAsAnAlertAndAnAutomaticChangeBrightly) {
     s.ctx.tempo.tempoClamped = c.clamped;
     s.ctx.autoTempo.autoChange = c.autoChange;
     s.ctx.tempo.tempo = 45;
-    applyPreset(s.ctx, 6);  // the colours in force stay for a plain tempo
+    applyPreset(s.ctx, kLabel);  // the colours in force stay for a plain tempo
     at(s.ctx, 10, 1);
     printTempoField(s.ctx);
     EXPECT_EQ(s.textAt(0, 10, 1, 3), " 45");

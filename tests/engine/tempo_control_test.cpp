@@ -1,4 +1,5 @@
 #include "engine/tempo_control.h"
+#include "core/page_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 
 namespace rhythmate::testing {
 namespace {
-
-constexpr int kMetronomePage = 9;
 
 struct TempoKeyCase {
   const char* name;

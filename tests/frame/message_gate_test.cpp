@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/message_kinds.h"
 #include "core/message_line.h"
+#include "core/presets.h"
 #include "platform/cp437.h"
 #include "support/program_fixture.h"
 
@@ -18,7 +20,7 @@ struct GateCase {
   const char* name;
   int currentPage;
   int visiblePage;
-  int runState;
+  RunState runState;
   int statsSuppression;
   bool finishPending;
   const char* shownForKinds;  // kinds 1 to 8: '1' shown, '0' held back
@@ -46,7 +48,7 @@ TEST_P(MessageGate, ShowsEachKindOnlyWhereItMayAppear) {
     for (int video = 0; video < 8; ++video) before.push_back(f.textAt(video, 25, 1, 40));
     const std::string text(40, static_cast<char>('0' + kind));
 
-    requestMessage(f.ctx, "ErrorProbe", text, 4, kind, 2);
+    requestMessage(f.ctx, "ErrorProbe", text, 4, static_cast<MessageKind>(kind), kAlert);
     showMessage(f.ctx);
 
     const bool shown = c.shownForKinds[kind - 1] == '1';
@@ -98,11 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MessageLine, AMessageHeldUntilClearedKeepsTheLineFromEveryKind) {
   ProgramFixture f;
   MessageLine& message = f.ctx.frame.message;
-  requestMessage(f.ctx, "ErrorTilt", cp437("T I L T keyboard buffer overflow T I L T"), 86401, 6,
-                 -2);
+  requestMessage(f.ctx, "ErrorTilt", cp437("T I L T keyboard buffer overflow T I L T"), 86401,
+                 kWarning, blinking(kAlert));
   showMessage(f.ctx);
   ASSERT_EQ(message.shownKey, "ErrorTilt");
-  requestMessage(f.ctx, "StandardPage 0", "", 3, 8, 3);
+  requestMessage(f.ctx, "StandardPage 0", "", 3, kEverywhere, kInverse);
   showMessage(f.ctx);
   EXPECT_EQ(message.shownKey, "ErrorTilt");
   EXPECT_EQ(f.textAt(0, 25, 1, 40), "T I L T keyboard buffer overflow T I L T");
@@ -139,7 +141,7 @@ TEST(MessageLine, AFalseKeyLeavesTheReleaseRequestAlone) {
   ProgramFixture f;
   MessageLine& message = f.ctx.frame.message;
   requestMessage(f.ctx, "ErrorReleaseKey", cp437(" Yeah, yeah, ENOUGH!  Release that key! "), 86401,
-                 6, -2);
+                 kWarning, blinking(kAlert));
   showMessage(f.ctx);
   const int bellsBefore = f.sim.bells();
   showFalseKey(f.ctx);
@@ -151,8 +153,8 @@ TEST(MessageLine, AFalseKeyLeavesTheReleaseRequestAlone) {
 struct BeepCase {
   const char* name;
   const char* key;
-  int kind;
-  int runState;
+  MessageKind kind;
+  RunState runState;
   bool soundOn;
   int currentPage;
   int statsSuppression;
@@ -170,7 +172,7 @@ TEST_P(KeyErrorBeep, SoundsOnlyWhileIdleWithTheSoundOn) {
   f.ctx.frame.page.currentPage = c.currentPage;
   f.ctx.load.statsSuppression = c.statsSuppression;
   const int bellsBefore = f.sim.bells();
-  requestMessage(f.ctx, c.key, kProbeText, 1, c.kind, 2);
+  requestMessage(f.ctx, c.key, kProbeText, 1, c.kind, kAlert);
   showMessage(f.ctx);
   EXPECT_EQ(f.sim.bells() - bellsBefore, c.beeps ? 1 : 0);
 }
@@ -178,17 +180,17 @@ TEST_P(KeyErrorBeep, SoundsOnlyWhileIdleWithTheSoundOn) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeyErrorBeep,
     ::testing::Values(
-        BeepCase{"FalseKeyIdle", "ErrorKey", 4, RunState::Pause, true, 0, 0, true},
-        BeepCase{"FalseKeyCancelled", "ErrorKey", 4, RunState::Cancel, true, 0, 0, true},
-        BeepCase{"FalseKeySoundOff", "ErrorKey", 4, RunState::Pause, false, 0, 0, false},
-        BeepCase{"FalseKeyRunning", "ErrorKey", 4, RunState::Run, true, 0, 0, false},
-        BeepCase{"FalseKeyFinishing", "ErrorKey", 4, RunState::Finish, true, 0, 0, false},
-        BeepCase{"PageKeyIdle", "ErrorPageKey", 4, RunState::Pause, true, 0, 0, true},
-        BeepCase{"PageKeyRunning", "ErrorPageKey", 4, RunState::Reset, true, 0, 0, false},
-        BeepCase{"HeldBackOnTheDosPage", "ErrorKey", 4, RunState::Pause, true, -3, 0, true},
-        BeepCase{"HeldBackDuringARunWithoutStatistics", "ErrorKey", 4, RunState::Run, true, 0, 3,
-                 false},
-        BeepCase{"OtherErrorsAreSilent", "ErrorSlow", 4, RunState::Pause, true, 0, 0, false}),
+        BeepCase{"FalseKeyIdle", "ErrorKey", kNotice, RunState::Pause, true, 0, 0, true},
+        BeepCase{"FalseKeyCancelled", "ErrorKey", kNotice, RunState::Cancel, true, 0, 0, true},
+        BeepCase{"FalseKeySoundOff", "ErrorKey", kNotice, RunState::Pause, false, 0, 0, false},
+        BeepCase{"FalseKeyRunning", "ErrorKey", kNotice, RunState::Run, true, 0, 0, false},
+        BeepCase{"FalseKeyFinishing", "ErrorKey", kNotice, RunState::Finish, true, 0, 0, false},
+        BeepCase{"PageKeyIdle", "ErrorPageKey", kNotice, RunState::Pause, true, 0, 0, true},
+        BeepCase{"PageKeyRunning", "ErrorPageKey", kNotice, RunState::Reset, true, 0, 0, false},
+        BeepCase{"HeldBackOnTheDosPage", "ErrorKey", kNotice, RunState::Pause, true, -3, 0, true},
+        BeepCase{"HeldBackDuringARunWithoutStatistics", "ErrorKey", kNotice, RunState::Run, true, 0,
+                 3, false},
+        BeepCase{"OtherErrorsAreSilent", "ErrorSlow", kNotice, RunState::Pause, true, 0, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MessageLine, ADisplayTimeRunsOnAcrossMidnight) {
@@ -196,7 +198,7 @@ TEST(MessageLine, ADisplayTimeRunsOnAcrossMidnight) {
   ProgramFixture f(AdapterKind::Pages40, 'C', beforeMidnight);
   MessageLine& message = f.ctx.frame.message;
   f.sim.advance(1.0 - f.sim.now());  // 23:59:59
-  requestMessage(f.ctx, "ErrorProbe", kProbeText, 3, 6, 2);
+  requestMessage(f.ctx, "ErrorProbe", kProbeText, 3, kWarning, kAlert);
   showMessage(f.ctx);
   ASSERT_EQ(message.shownKey, "ErrorProbe");
   f.sim.advance(2.9);  // 00:00:01.9

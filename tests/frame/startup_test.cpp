@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/helpers.h"
+#include "core/presets.h"
 #include "core/screen.h"
 #include "frame/startup.h"
 #include "support/program_fixture.h"
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StartUp, BlinkingPresetOnAColourDisplay) {
   ProgramFixture f(AdapterKind::Pages40, 'C');
-  applyPreset(f.ctx, -2);
+  applyPreset(f.ctx, blinking(kAlert));
   EXPECT_EQ(f.pc.text().foreground(), 30);
   EXPECT_EQ(f.pc.text().background(), 4);
 }

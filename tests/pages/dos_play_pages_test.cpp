@@ -1,4 +1,5 @@
 #include "pages/dos_play_pages.h"
+#include "core/page_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,6 @@
 
 namespace rhythmate::testing {
 namespace {
-
-constexpr int kDosVideoPage = 3;
-constexpr int kPlayPage = 10;
 
 // n beats of four sixteenths, as typed.
 std::string fourBeats(int n) {

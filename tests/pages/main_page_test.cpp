@@ -2,6 +2,7 @@
 // signature and the first statistics fields, checked cell by cell where a shift of one
 // column or a wrong colour would show.
 #include "pages/main_page.h"
+#include "core/presets.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +17,6 @@
 namespace rhythmate::testing {
 namespace {
 
-constexpr int kNormalPreset = 1;
-constexpr int kAlertPreset = 2;
-constexpr int kInversePreset = 3;
-constexpr int kHighlightPreset = 4;
-constexpr int kContrastPreset = 5;
-constexpr int kLabelPreset = 6;
 constexpr char kEscape = 27;
 constexpr char kCtrlP = 16;
 
@@ -70,36 +65,36 @@ TEST(MainPage, DrawnAfterTheRhythmEntry) {
   // The short run-state panel: the name centred over the status column, no hint lines.
   EXPECT_EQ(s.textAt(0, 11, 1, 22), "SPACE: start╫─Pause  ║");
   EXPECT_EQ(s.textAt(0, 12, 1, 22), "      rhythm║        ║");
-  EXPECT_EQ(s.presetAt(0, 11, 14), kNormalPreset);
-  EXPECT_EQ(s.presetAt(0, 11, 15), kAlertPreset);
-  EXPECT_EQ(s.presetAt(0, 11, 19), kAlertPreset);
-  EXPECT_EQ(s.presetAt(0, 11, 20), kNormalPreset);
-  EXPECT_EQ(s.presetAt(0, 12, 14), kLabelPreset);
-  EXPECT_EQ(s.presetAt(0, 12, 21), kLabelPreset);
+  EXPECT_EQ(s.presetAt(0, 11, 14), kNormal);
+  EXPECT_EQ(s.presetAt(0, 11, 15), kAlert);
+  EXPECT_EQ(s.presetAt(0, 11, 19), kAlert);
+  EXPECT_EQ(s.presetAt(0, 11, 20), kNormal);
+  EXPECT_EQ(s.presetAt(0, 12, 14), kLabel);
+  EXPECT_EQ(s.presetAt(0, 12, 21), kLabel);
   // The sound switch.
   EXPECT_EQ(s.textAt(0, 13, 13, 6), "╫───On");
-  EXPECT_EQ(s.presetAt(0, 13, 16), kNormalPreset);
-  EXPECT_EQ(s.presetAt(0, 13, 17), kHighlightPreset);
+  EXPECT_EQ(s.presetAt(0, 13, 16), kNormal);
+  EXPECT_EQ(s.presetAt(0, 13, 17), kHighlight);
   // A bar of uneven beats counted in sixteenths, and the beats of the bar.
   EXPECT_EQ(s.textAt(0, 15, 23, 18), "TimeSign: 14/16   ");
   EXPECT_EQ(s.textAt(0, 16, 23, 18), "Beats   :        3");
   // The clock lines come on the first pass; the stopped indicator in the corner.
   EXPECT_EQ(s.textAt(0, 23, 23, 18), "Time    : 12:00:00");
   EXPECT_EQ(s.textAt(0, 24, 23, 18), "Date    : 23/12-26");
-  EXPECT_EQ(s.presetAt(0, 24, 23), kLabelPreset);
-  EXPECT_EQ(s.presetAt(0, 24, 33), kLabelPreset);
+  EXPECT_EQ(s.presetAt(0, 24, 23), kLabel);
+  EXPECT_EQ(s.presetAt(0, 24, 33), kLabel);
   EXPECT_NE(std::string("≡=-").find(s.textAt(0, 1, 1, 1)), std::string::npos);
 }
 
 TEST(MainPage, LeavesTheCursorHomeAndPresetOne) {
   Session s;
   s.enter("4 4 4 4");
-  applyPreset(s.ctx, kContrastPreset);
+  applyPreset(s.ctx, kContrast);
   drawMainPage(s.ctx);
   EXPECT_EQ(s.pc.text().cursorRow(), 1);
   EXPECT_EQ(s.pc.text().cursorColumn(), 1 + s.ctx.frame.columnOffset);
-  EXPECT_EQ(s.pc.text().foreground(), s.ctx.frame.presets[kNormalPreset].foreground);
-  EXPECT_EQ(s.pc.text().background(), s.ctx.frame.presets[kNormalPreset].background);
+  EXPECT_EQ(s.pc.text().foreground(), s.ctx.frame.presets[kNormal].foreground);
+  EXPECT_EQ(s.pc.text().background(), s.ctx.frame.presets[kNormal].background);
   EXPECT_EQ(s.ctx.frame.page.activePage, 0);
 }
 
@@ -135,7 +130,7 @@ TEST_P(CentredMainPage, OccupiesColumns21To60) {
   EXPECT_EQ(s.rowText(0, 10), margin + kFixedRows[10] + margin);
   expectMainPageText(s);
   EXPECT_EQ(s.textAt(0, 11, 13, 10), "╫─Pause  ║");
-  EXPECT_EQ(s.presetAt(0, 11, 15), kAlertPreset);
+  EXPECT_EQ(s.presetAt(0, 11, 15), kAlert);
   EXPECT_EQ(s.textAt(0, 15, 23, 18), "TimeSign: 4/4     ");
   EXPECT_EQ(s.textAt(0, 24, 23, 18), "Date    : 23/12-26");
 }
@@ -144,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Adapters, CentredMainPage,
                          ::testing::Values(AdapterKind::Pages80, AdapterKind::Single));
 
 struct PanelCase {
-  int state;
+  RunState state;
   const char* name;  // row 11, columns 14 to 21
   int nameFrom;      // first column of the name
   int nameTo;        // last column of the name
@@ -168,7 +163,7 @@ TEST_P(StatePanel, HintsNameAndCaptionInTheirStyles) {
   printAt(s.ctx, 11, 21, "X");
   s.ctx.engine.runState = c.state;
   s.ctx.engine.panelRedrawDue = true;
-  applyPreset(s.ctx, kContrastPreset);
+  applyPreset(s.ctx, kContrast);
   drawStatePanel(s.ctx);
 
   EXPECT_FALSE(s.ctx.engine.panelRedrawDue);
@@ -180,32 +175,32 @@ TEST_P(StatePanel, HintsNameAndCaptionInTheirStyles) {
     EXPECT_EQ(s.textAt(0, row, 13, 1), row == 11 ? "╫" : "║") << "left bar kept";
   }
   EXPECT_EQ(s.textAt(0, 11, 14, 8), std::string(c.name) + "X") << "column 21 is not the panel's";
-  EXPECT_EQ(s.presetAt(0, 11, 14), c.nameFrom == 14 ? c.nameStyle : kNormalPreset);
-  EXPECT_EQ(s.presetAt(0, 11, c.nameFrom - 1), kNormalPreset);
+  EXPECT_EQ(s.presetAt(0, 11, 14), c.nameFrom == 14 ? c.nameStyle : kNormal);
+  EXPECT_EQ(s.presetAt(0, 11, c.nameFrom - 1), kNormal);
   EXPECT_EQ(s.presetAt(0, 11, c.nameFrom), c.nameStyle);
   EXPECT_EQ(s.presetAt(0, 11, c.nameTo), c.nameStyle);
   if (c.nameTo < 20) {
-    EXPECT_EQ(s.presetAt(0, 11, c.nameTo + 1), kNormalPreset);
+    EXPECT_EQ(s.presetAt(0, 11, c.nameTo + 1), kNormal);
   }
   EXPECT_EQ(s.textAt(0, 12, 14, 8), c.caption);
   EXPECT_EQ(s.presetAt(0, 12, 14), c.captionStyle);
   EXPECT_EQ(s.presetAt(0, 12, 21), c.captionStyle);
   EXPECT_EQ(s.textAt(0, 12, 22, 1), "║");
-  EXPECT_EQ(s.pc.text().foreground(), s.ctx.frame.presets[kNormalPreset].foreground);
+  EXPECT_EQ(s.pc.text().foreground(), s.ctx.frame.presets[kNormal].foreground);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     States, StatePanel,
-    ::testing::Values(PanelCase{RunState::Pause, "─Pause ", 15, 19, kAlertPreset, "        ",
-                                kLabelPreset, "SPACE: reset", "     & start", kInversePreset},
-                      PanelCase{RunState::Run, "──Run  ", 16, 18, kHighlightPreset, "        ",
-                                kLabelPreset, "SPACE: pause", " └─2x: reset", kNormalPreset},
-                      PanelCase{RunState::Finish, "─Finish", 15, 20, kInversePreset, "this bar",
-                                kInversePreset, "SPACE: reset", " └─2x:cancel", kInversePreset},
-                      PanelCase{RunState::Reset, "─Reset ", 15, 19, kContrastPreset, "next bar",
-                                kContrastPreset, "SPACE:cancel", " immediately", kContrastPreset},
-                      PanelCase{RunState::Cancel, "─Cancel", 15, 20, kAlertPreset, "        ",
-                                kLabelPreset, "SPACE: reset", "     & start", kInversePreset}),
+    ::testing::Values(PanelCase{RunState::Pause, "─Pause ", 15, 19, kAlert, "        ", kLabel,
+                                "SPACE: reset", "     & start", kInverse},
+                      PanelCase{RunState::Run, "──Run  ", 16, 18, kHighlight, "        ", kLabel,
+                                "SPACE: pause", " └─2x: reset", kNormal},
+                      PanelCase{RunState::Finish, "─Finish", 15, 20, kInverse, "this bar", kInverse,
+                                "SPACE: reset", " └─2x:cancel", kInverse},
+                      PanelCase{RunState::Reset, "─Reset ", 15, 19, kContrast, "next bar",
+                                kContrast, "SPACE:cancel", " immediately", kContrast},
+                      PanelCase{RunState::Cancel, "─Cancel", 15, 20, kAlert, "        ", kLabel,
+                                "SPACE: reset", "     & start", kInverse}),
     [](const auto& info) { return "State" + std::to_string(info.param.state); });
 
 TEST(StatePanel, LineTwoAloneRedrawsOnlyTheCaption) {
@@ -216,9 +211,9 @@ TEST(StatePanel, LineTwoAloneRedrawsOnlyTheCaption) {
   drawStateLine2(s.ctx);
   EXPECT_EQ(s.textAt(0, 11, 14, 7), "XXXXXXX");
   EXPECT_EQ(s.textAt(0, 12, 1, 22), "      rhythm║PlayTrap║");
-  EXPECT_EQ(s.presetAt(0, 12, 14), kLabelPreset);
-  EXPECT_EQ(s.presetAt(0, 12, 21), kLabelPreset);
-  EXPECT_EQ(s.pc.text().foreground(), s.ctx.frame.presets[kNormalPreset].foreground);
+  EXPECT_EQ(s.presetAt(0, 12, 14), kLabel);
+  EXPECT_EQ(s.presetAt(0, 12, 21), kLabel);
+  EXPECT_EQ(s.pc.text().foreground(), s.ctx.frame.presets[kNormal].foreground);
 }
 
 TEST(StatePanel, FollowsTheRunInASession) {
@@ -226,14 +221,14 @@ TEST(StatePanel, FollowsTheRunInASession) {
   s.enter("4 4 4 4");
   s.tap(' ');
   EXPECT_EQ(s.textAt(0, 11, 1, 22), "SPACE: pause╫──Run   ║");
-  EXPECT_EQ(s.presetAt(0, 11, 16), kHighlightPreset);
+  EXPECT_EQ(s.presetAt(0, 11, 16), kHighlight);
   s.tap(kEscape);
   s.tap(kCtrlP);
   EXPECT_EQ(s.textAt(0, 12, 1, 22), " └─2x: reset║PlayTrap║");
   s.tap(' ');
   EXPECT_EQ(s.textAt(0, 11, 1, 22), "SPACE: reset╫─Finish ║");
   EXPECT_EQ(s.textAt(0, 12, 14, 8), "this bar");
-  EXPECT_EQ(s.presetAt(0, 12, 14), kInversePreset);
+  EXPECT_EQ(s.presetAt(0, 12, 14), kInverse);
 }
 
 struct SignatureCase {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/engine_state.h"
+#include "core/presets.h"
 #include "core/screen.h"
 #include "supervision/bar_statistics.h"
 #include "support/program_fixture.h"
@@ -11,10 +12,6 @@ namespace rhythmate {
 namespace {
 
 using testing::ProgramFixture;
-
-constexpr int kLabelPreset = 6;
-constexpr int kAlertPreset = 2;
-constexpr int kInversePreset = 3;
 
 // A 4/4 bar at tempo 120, timing started at clock 1000 s.
 void setUpBar(ProgramFixture& f) {
@@ -80,11 +77,11 @@ TEST(BarStatisticsLines, WaitingForDataBeforeTheFirstMeasurement) {
   showStatistics(f.ctx);
   EXPECT_EQ(f.textAt(0, 19, 23, 18), "(waiting for data)");
   EXPECT_EQ(f.textAt(0, 20, 23, 18), "(waiting for data)");
-  EXPECT_EQ(f.presetAt(0, 19, 23), kLabelPreset);
+  EXPECT_EQ(f.presetAt(0, 19, 23), kLabel);
   // The time per bar is the nominal one, in capitals and inverse.
   EXPECT_EQ(f.textAt(0, 21, 23, 18), "TIME/BAR:  2.0000s");
-  EXPECT_EQ(f.presetAt(0, 21, 23), kInversePreset);
-  EXPECT_EQ(f.presetAt(0, 21, 35), kInversePreset);
+  EXPECT_EQ(f.presetAt(0, 21, 23), kInverse);
+  EXPECT_EQ(f.presetAt(0, 21, 35), kInverse);
   EXPECT_EQ(f.textAt(0, 22, 23, 18), "-Timer  :  0.0000s");
 }
 
@@ -115,7 +112,7 @@ TEST_P(StatisticsFlags, AlertStylesMarkDoubtfulFigures) {
   EXPECT_EQ(f.textAt(0, 19, 23, 9), "-Actual :");
   EXPECT_EQ(f.textAt(0, 20, 23, 9), "-Average:");
   EXPECT_EQ(f.textAt(0, 21, 23, 9), "Time/Bar:");
-  EXPECT_EQ(f.presetAt(0, 19, 23), kLabelPreset);
+  EXPECT_EQ(f.presetAt(0, 19, 23), kLabel);
   EXPECT_EQ(f.presetAt(0, 19, 35), c.actualPreset) << c.name;
   EXPECT_EQ(f.presetAt(0, 20, 35), c.averagePreset) << c.name;
   EXPECT_EQ(f.presetAt(0, 21, 23), 1) << c.name;
@@ -124,19 +121,17 @@ TEST_P(StatisticsFlags, AlertStylesMarkDoubtfulFigures) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatisticsFlags,
-    ::testing::Values(
-        FlagCase{"on tempo", 120, 120, 2, 0, kLabelPreset, kLabelPreset, 1},
-        FlagCase{"exactly 0.8 of the tempo", 96, 96, 2, 0, kLabelPreset, kLabelPreset, 1},
-        FlagCase{"exactly 1.2 of the tempo", 144, 144, 2, 0, kLabelPreset, kLabelPreset, 1},
-        FlagCase{"below 0.8", 95.9f, 95.9f, 2, 0, kAlertPreset, kAlertPreset, 1},
-        FlagCase{"above 1.2", 144.1f, 144.1f, 2, 0, kAlertPreset, kAlertPreset, 1},
-        FlagCase{"bar of exactly 0.2 s", 120, 120, 0.2f, 0, kLabelPreset, kLabelPreset, 1},
-        FlagCase{"bar shorter than 0.2 s", 120, 120, 0.19f, 0, kAlertPreset, kLabelPreset,
-                 kAlertPreset},
-        FlagCase{"zero-length bar", 120, 120, 0, 0, kLabelPreset, kLabelPreset, kInversePreset},
-        FlagCase{"bar start just missed", 120, 120, 2, -2, kAlertPreset, kAlertPreset,
-                 kAlertPreset},
-        FlagCase{"missed a bar ago", 120, 120, 2, -1, kAlertPreset, kLabelPreset, kAlertPreset}),
+    ::testing::Values(FlagCase{"on tempo", 120, 120, 2, 0, kLabel, kLabel, 1},
+                      FlagCase{"exactly 0.8 of the tempo", 96, 96, 2, 0, kLabel, kLabel, 1},
+                      FlagCase{"exactly 1.2 of the tempo", 144, 144, 2, 0, kLabel, kLabel, 1},
+                      FlagCase{"below 0.8", 95.9f, 95.9f, 2, 0, kAlert, kAlert, 1},
+                      FlagCase{"above 1.2", 144.1f, 144.1f, 2, 0, kAlert, kAlert, 1},
+                      FlagCase{"bar of exactly 0.2 s", 120, 120, 0.2f, 0, kLabel, kLabel, 1},
+                      FlagCase{"bar shorter than 0.2 s", 120, 120, 0.19f, 0, kAlert, kLabel,
+                               kAlert},
+                      FlagCase{"zero-length bar", 120, 120, 0, 0, kLabel, kLabel, kInverse},
+                      FlagCase{"bar start just missed", 120, 120, 2, -2, kAlert, kAlert, kAlert},
+                      FlagCase{"missed a bar ago", 120, 120, 2, -1, kAlert, kLabel, kAlert}),
     [](const auto& info) {
       std::string name;
       for (char c : std::string(info.param.name)) name += std::isalnum(c) ? c : '_';

@@ -2,6 +2,7 @@
 // about to round up already moves to the next template.
 #include <gtest/gtest.h>
 
+#include "core/presets.h"
 #include "core/screen.h"
 #include "supervision/bar_statistics.h"
 #include "support/program_fixture.h"
@@ -23,7 +24,7 @@ TEST_P(FormatDurationTest, PrintsNineCharactersInTheTemplateOfItsMagnitude) {
   const DurationCase& c = GetParam();
   ProgramFixture f;
   f.ctx.stats.fineTimeUnits = c.fineUnits;
-  applyPreset(f.ctx, 3);
+  applyPreset(f.ctx, kInverse);
   at(f.ctx, 5, 2);
   formatDuration(f.ctx, c.seconds);
 

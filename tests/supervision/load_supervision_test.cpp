@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/engine_state.h"
+#include "core/message_kinds.h"
 #include "core/message_line.h"
+#include "core/presets.h"
 #include "platform/cp437.h"
 #include "supervision/load_supervision.h"
 #include "support/program_fixture.h"
@@ -16,10 +18,6 @@ namespace rhythmate {
 namespace {
 
 using testing::ProgramFixture;
-
-constexpr int kAlertPreset = 2;
-constexpr int kHighlightPreset = 4;
-constexpr int kLabelPreset = 6;
 
 // A run of a 4/4 bar at tempo 120 on the Main page, in the middle of its second bar.
 class LoadTest : public ::testing::Test {
@@ -117,9 +115,9 @@ TEST_F(LoadTest, FourthSlowCheckSwitchesStatisticsOff) {
   EXPECT_EQ(row(19), "──────────────────");
   EXPECT_EQ(row(23), "──────────────────");
   EXPECT_EQ(row(17), std::string(18, ' '));
-  EXPECT_EQ(f.presetAt(0, 20, 23), kLabelPreset);
+  EXPECT_EQ(f.presetAt(0, 20, 23), kLabel);
   EXPECT_EQ(f.textAt(0, 14, 16, 3), "Off");
-  EXPECT_EQ(f.presetAt(0, 14, 16), kAlertPreset);
+  EXPECT_EQ(f.presetAt(0, 14, 16), kAlert);
   EXPECT_EQ(f.textAt(0, 1, 1, 1), "*");
   EXPECT_TRUE(f.blinkAt(0, 1, 1));
   EXPECT_EQ(f.textAt(0, 16, 23, 18), "Beats   :        4");
@@ -130,7 +128,7 @@ TEST_F(LoadTest, NegativeQueueCountIsShownWhenTheProcessorReasonSwitchesOff) {
   f.ctx.load.lastQueueCount = -3;
   suppressStatistics(f.ctx, SuppressionReason::Processor);
   EXPECT_EQ(row(23), "buggy PLAY(0):  -3");
-  EXPECT_EQ(f.presetAt(0, 23, 23), kAlertPreset);
+  EXPECT_EQ(f.presetAt(0, 23, 23), kAlert);
 }
 
 TEST_F(LoadTest, SwitchingOffWhileIdleOnlyTurnsTheSwitch) {
@@ -154,7 +152,7 @@ TEST_F(LoadTest, CostlyPageIsLeftOnceStatisticsHaveBeenOffABeat) {
   check(0);
   EXPECT_EQ(f.ctx.frame.message.shownKey, "ErrorSlowPage");
   EXPECT_EQ(messageRow(), " CPU too slow to display Rhythm page    ");
-  EXPECT_EQ(f.presetAt(0, 25, 1), kAlertPreset);
+  EXPECT_EQ(f.presetAt(0, 25, 1), kAlert);
   EXPECT_EQ(f.ctx.frame.keys.pendingKey, std::string({'\0', '\x44'})) << "F10: the Main page";
   EXPECT_FALSE(f.ctx.frame.page.showPageName);
   EXPECT_EQ(f.ctx.frame.page.savedPage, 0);
@@ -182,7 +180,7 @@ TEST_F(LoadTest, GoodChecksSwitchStatisticsBackOnBelowTheThreshold) {
   check(10);
   EXPECT_EQ(f.ctx.load.statsSuppression, 0);
   EXPECT_EQ(f.textAt(0, 14, 16, 3), "─On");
-  EXPECT_EQ(f.presetAt(0, 14, 17), kHighlightPreset);
+  EXPECT_EQ(f.presetAt(0, 14, 17), kHighlight);
 }
 
 TEST_F(LoadTest, ReliefStepRestartsTheEscalation) {
@@ -218,7 +216,7 @@ TEST_P(LowerTempo, TakesTheMeasuredTempoOrFiveLess) {
   EXPECT_EQ(f.ctx.load.statsThreshold, c.lowered);
   EXPECT_EQ(f.ctx.frame.message.shownKey, c.messageKey);
   EXPECT_EQ(messageRow(), c.message);
-  EXPECT_EQ(f.presetAt(0, 25, 1), kAlertPreset);
+  EXPECT_EQ(f.presetAt(0, 25, 1), kAlert);
   char threshold[24];
   std::snprintf(threshold, sizeof threshold, "at tempo from %3d.", c.lowered);
   EXPECT_EQ(row(22), threshold);
@@ -329,11 +327,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CollectionWarning,
 TEST_F(LoadTest, FreeMemoryLine) {
   showFreeMemory(f.ctx);
   EXPECT_EQ(row(17), "Free Mem:  65535 b");
-  EXPECT_EQ(f.presetAt(0, 17, 23), kLabelPreset);
+  EXPECT_EQ(f.presetAt(0, 17, 23), kLabel);
 }
 
 TEST_F(LoadTest, ExpiredSlowMessageReturnsToTheRhythmEntry) {
-  requestMessage(f.ctx, "ErrorSlow", cp437("CPU is too slow for this rhythm & tempo."), 4, 6, 2);
+  requestMessage(f.ctx, "ErrorSlow", cp437("CPU is too slow for this rhythm & tempo."), 4, kWarning,
+                 kAlert);
   showMessage(f.ctx);
   f.sim.advance(3.9);
   messageFollowUp(f.ctx);
@@ -346,7 +345,8 @@ TEST_F(LoadTest, ExpiredSlowMessageReturnsToTheRhythmEntry) {
 TEST_F(LoadTest, ExpiredErrorWhileStatisticsAreOffBringsThePageNameBack) {
   f.ctx.load.statsSuppression = 2;
   f.ctx.engine.runState = RunState::Pause;
-  requestMessage(f.ctx, "ErrorGC", cp437("   Garbage Collection may cause delay.  "), 4, 6, 2);
+  requestMessage(f.ctx, "ErrorGC", cp437("   Garbage Collection may cause delay.  "), 4, kWarning,
+                 kAlert);
   showMessage(f.ctx);
   f.sim.advance(4.1);
   messageFollowUp(f.ctx);
@@ -357,7 +357,8 @@ TEST_F(LoadTest, ExpiredErrorWhileStatisticsAreOffBringsThePageNameBack) {
 TEST_F(LoadTest, KeypadTempoChangeCallsOffTheReturnToTheRhythmEntry) {
   f.ctx.load.statsSuppression = 4;
   f.ctx.load.statsThreshold = 32;
-  requestMessage(f.ctx, "ErrorSlow", cp437("CPU is too slow for this rhythm & tempo."), 4, 6, 2);
+  requestMessage(f.ctx, "ErrorSlow", cp437("CPU is too slow for this rhythm & tempo."), 4, kWarning,
+                 kAlert);
   showMessage(f.ctx);
   f.ctx.tempo.tempo = 32;
   f.ctx.load.loadMargin = -5;
@@ -375,7 +376,7 @@ TEST_F(LoadTest, KeypadTempoChangeCallsOffTheReturnToTheRhythmEntry) {
 // The kinds of message that the statistics switch holds back.
 struct GateCase {
   int kind;
-  int runState;
+  RunState runState;
   int statsSuppression;
   bool shown;
 };
@@ -387,7 +388,8 @@ TEST_P(MessageGateWithStatistics, ShowsOnlyTheKindsThatMayAppear) {
   const GateCase& c = GetParam();
   f.ctx.engine.runState = c.runState;
   f.ctx.load.statsSuppression = c.statsSuppression;
-  requestMessage(f.ctx, "ErrorProbe", std::string(40, 'x'), 4, c.kind, 2);
+  requestMessage(f.ctx, "ErrorProbe", std::string(40, 'x'), 4, static_cast<MessageKind>(c.kind),
+                 kAlert);
   showMessage(f.ctx);
   EXPECT_EQ(f.ctx.frame.message.shownKey == "ErrorProbe", c.shown)
       << "kind " << c.kind << " state " << c.runState << " suppression " << c.statsSuppression;

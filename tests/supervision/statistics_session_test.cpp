@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/presets.h"
 #include "frame/main_loop.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {
 namespace {
 
-constexpr int kNormalPreset = 1;
-constexpr int kAlertPreset = 2;
-constexpr int kInversePreset = 3;
-constexpr int kContrastPreset = 5;
-constexpr int kLabelPreset = 6;
 constexpr char kEscape = 27;
 constexpr char kCtrlU = 21;
 constexpr char kCtrlP = 16;
@@ -178,31 +174,31 @@ TEST(StatisticsBox, AWholeRunOnTheMainPageAtNoon) {
   EXPECT_EQ(statsRow(s, 16), "Bar │Bts:    1│  4");
   EXPECT_EQ(statsRow(s, 19), "(waiting for data)");
   EXPECT_EQ(statsRow(s, 20), "(waiting for data)");
-  EXPECT_EQ(s.presetAt(0, 19, 23), kLabelPreset);
+  EXPECT_EQ(s.presetAt(0, 19, 23), kLabel);
   EXPECT_EQ(statsRow(s, 21), "TIME/BAR:  2.0000s");
-  EXPECT_EQ(s.presetAt(0, 21, 23), kInversePreset);
-  EXPECT_EQ(s.presetAt(0, 21, 40), kInversePreset);
+  EXPECT_EQ(s.presetAt(0, 21, 23), kInverse);
+  EXPECT_EQ(s.presetAt(0, 21, 40), kInverse);
   EXPECT_EQ(s.textAt(0, 22, 23, 9), "-Timer  :");
-  EXPECT_EQ(s.presetAt(0, 22, 23), kLabelPreset);
+  EXPECT_EQ(s.presetAt(0, 22, 23), kLabel);
   EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.005);
-  EXPECT_EQ(s.presetAt(0, 22, 32), kLabelPreset);
+  EXPECT_EQ(s.presetAt(0, 22, 32), kLabel);
 
   s.runUntil(firstNote + 2 * 10 + 1);  // in the middle of bar 11
   EXPECT_EQ(statsRow(s, 16), "Bar │Bts:   11│  4");
   EXPECT_EQ(statsRow(s, 19), "-Actual : 120.00  ");
   EXPECT_EQ(statsRow(s, 20), "-Average: 120.00  ");
   EXPECT_EQ(statsRow(s, 21), "Time/Bar:  2.0000s");
-  EXPECT_EQ(s.presetAt(0, 19, 33), kLabelPreset) << "on tempo: not flagged";
-  EXPECT_EQ(s.presetAt(0, 20, 33), kLabelPreset);
-  EXPECT_EQ(s.presetAt(0, 21, 23), kNormalPreset);
-  EXPECT_EQ(s.presetAt(0, 21, 35), kNormalPreset);
+  EXPECT_EQ(s.presetAt(0, 19, 33), kLabel) << "on tempo: not flagged";
+  EXPECT_EQ(s.presetAt(0, 20, 33), kLabel);
+  EXPECT_EQ(s.presetAt(0, 21, 23), kNormal);
+  EXPECT_EQ(s.presetAt(0, 21, 35), kNormal);
   EXPECT_NEAR(secondsShown(valueOf(s, 22)), 21.0, 0.005);
   // The clock lines: the time of day of the simulated clock, the date as dd/mm-yy.
   EXPECT_EQ(statsRow(s, 23), "Time    : 12:00:" + std::to_string(static_cast<int>(s.sim.now())));
-  EXPECT_EQ(s.presetAt(0, 23, 23), kNormalPreset);
-  EXPECT_EQ(s.presetAt(0, 23, 40), kNormalPreset);
+  EXPECT_EQ(s.presetAt(0, 23, 23), kNormal);
+  EXPECT_EQ(s.presetAt(0, 23, 40), kNormal);
   EXPECT_EQ(statsRow(s, 24), "Date    : 23/12-26");
-  EXPECT_EQ(s.presetAt(0, 24, 23), kLabelPreset);
+  EXPECT_EQ(s.presetAt(0, 24, 23), kLabel);
   EXPECT_EQ(s.ctx.stats.actualTempo, 120);
   EXPECT_EQ(s.ctx.stats.averageTempo, 120);
 }
@@ -216,9 +212,9 @@ TEST(StatisticsBox, ABarShorterThanAFifthOfASecondIsFlagged) {
   s.runFor(3.1);
   EXPECT_EQ(s.textAt(0, 19, 23, 9), "-Actual :");
   EXPECT_NEAR(s.ctx.stats.lastBarSeconds, 45.0 / 255, 0.004);
-  EXPECT_EQ(s.presetAt(0, 19, 35), kAlertPreset);
-  EXPECT_EQ(s.presetAt(0, 21, 35), kAlertPreset);
-  EXPECT_EQ(s.presetAt(0, 20, 35), kLabelPreset) << "the average is not flagged for short bars";
+  EXPECT_EQ(s.presetAt(0, 19, 35), kAlert);
+  EXPECT_EQ(s.presetAt(0, 21, 35), kAlert);
+  EXPECT_EQ(s.presetAt(0, 20, 35), kLabel) << "the average is not flagged for short bars";
 }
 
 // SPACE at bar 5 finishes at the end of that bar: the completed bars are counted, the
@@ -255,7 +251,7 @@ TEST(StatisticsBox, AFinishLeavesTheCountOfCompletedBarsAndTheLastFigures) {
   EXPECT_EQ(statsRow(s, 21), "Time/Bar:   512.0u");
   EXPECT_EQ(statsRow(s, 22), "-Timer  :  2560.0u");
   EXPECT_EQ(statsRow(s, 24), "Times<1h in 1/256s");
-  EXPECT_EQ(s.presetAt(0, 24, 23), kContrastPreset);
+  EXPECT_EQ(s.presetAt(0, 24, 23), kContrast);
   s.runFor(1);
   EXPECT_EQ(statsRow(s, 24), "Times<1h in 1/256s") << "the date stays away";
 
@@ -265,7 +261,7 @@ TEST(StatisticsBox, AFinishLeavesTheCountOfCompletedBarsAndTheLastFigures) {
   EXPECT_EQ(statsRow(s, 21), "Time/Bar:  2.0000s");
   EXPECT_EQ(statsRow(s, 22), "-Timer  : 10.0000s");
   EXPECT_EQ(statsRow(s, 24), "Date    : 23/12-26");
-  EXPECT_EQ(s.presetAt(0, 24, 23), kLabelPreset);
+  EXPECT_EQ(s.presetAt(0, 24, 23), kLabel);
 }
 
 // Fine units during a run: the running timer and the time per bar switch units at once.

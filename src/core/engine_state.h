@@ -48,6 +48,9 @@ struct EngineState {
   std::string statusText = "  Pause  ";
 };
 
+// lineDirection that no direction matches: the next applyTempo builds the tempo line afresh.
+inline constexpr int kTempoLineStale = -2;
+
 struct TempoState {
   int tempo = 120;
   bool tempoClamped = false;
@@ -55,8 +58,8 @@ struct TempoState {
   std::array<std::string, 17> tempoNames{};  // 1..16
   int tempoNameIndex = 10;
   int previousTempoNameIndex = 10;
-  int lineDirection = -2;  // autoChange when the tempo line was last built; -2 forces a rebuild
-  std::string tempoLine;   // also standardLines[5]
+  int lineDirection = kTempoLineStale;  // autoChange when the tempo line was last built
+  std::string tempoLine;                // also standardLines[5]
 };
 
 struct AutoTempoState {

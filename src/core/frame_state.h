@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/message_kinds.h"
+#include "core/page_ids.h"
 #include "core/presets.h"
 #include "core/standard_lines.h"
 
@@ -25,12 +26,12 @@ struct ColourPreset {
 };
 
 struct PageState {
-  int currentPage = 0;           // logical page id 0..10; -3 while the 'DOS' page is shown
-  int visiblePage = 0;           // video page shown when no switch is in progress
-  int activePage = 0;            // video page written to
-  int visiblePageOverride = -1;  // page held on screen during a switch
-  int savedPage = 0;             // across a rhythm entry or the Metronome page
-  bool showPageName = true;      // false: the next announcement is skipped once
+  int currentPage = 0;                    // logical page id 0..10; kDosPageShown for the 'DOS' page
+  int visiblePage = 0;                    // video page shown when no switch is in progress
+  int activePage = 0;                     // video page written to
+  int visiblePageOverride = kNoPageHeld;  // page held on screen during a switch
+  int savedPage = 0;                      // across a rhythm entry or the Metronome page
+  bool showPageName = true;               // false: the next announcement is skipped once
   int savedCursorRow = 1;
   int savedCursorColumn = 1;
   std::array<std::string, 12> pageNames{};  // 1..11: page id p has name p + 1

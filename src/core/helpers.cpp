@@ -4,6 +4,7 @@
 
 #include "core/context.h"
 #include "core/page_ids.h"
+#include "platform/clock.h"
 #include "platform/number_format.h"
 #include "platform/program_error.h"
 
@@ -74,7 +75,7 @@ std::string padNumber(int n, int width, char fill) {
 float clockSecondsSince(Context& ctx, float then) {
   const float now = ctx.pc.clock().clockSeconds();
   float elapsed = now - then;
-  if (now < then) elapsed += 86400.0f;
+  if (now < then) elapsed += kSecondsPerDay;
   return elapsed;
 }
 

@@ -6,6 +6,7 @@
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 
 namespace rhythmate {
@@ -37,7 +38,7 @@ void requestMessage(Context& ctx, const std::string& key, const std::string& tex
 
 void showMessage(Context& ctx) {
   MessageLine& message = ctx.frame.message;
-  if (kindAllows(ctx, message.messageKind) && !(message.shownSeconds > 86400)) {
+  if (kindAllows(ctx, message.messageKind) && !(message.shownSeconds > kSecondsPerDay)) {
     if (message.messageKey == message.shownKey && message.shownKey.starts_with(kErrorPrefix)) {
       message.shownAt = ctx.pc.clock().clockSeconds();
     } else {

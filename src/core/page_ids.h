@@ -12,6 +12,10 @@ inline constexpr int kInfoPage = 4;
 inline constexpr int kBlinkPage = 8;
 inline constexpr int kMetronomePage = 9;
 inline constexpr int kPlayPage = 10;
+// currentPage while the 'DOS' page is on screen: below every page id, so no message shows.
+inline constexpr int kDosPageShown = -3;
+// visiblePageOverride when no page is held on screen by a switch.
+inline constexpr int kNoPageHeld = -1;
 
 // Video pages drawn on directly: the text pages' own, the one that the 'DOS', Blink and Play
 // pages share, and the Metronome page's three pendulum positions.

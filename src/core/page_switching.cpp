@@ -27,7 +27,7 @@ void showVideoPages(Context& ctx, int outputPage) {
 
 int shownPage(const Context& ctx) {
   const PageState& page = ctx.frame.page;
-  return page.visiblePageOverride == -1 ? page.visiblePage : page.visiblePageOverride;
+  return page.visiblePageOverride == kNoPageHeld ? page.visiblePage : page.visiblePageOverride;
 }
 
 void selectPage(Context& ctx) {

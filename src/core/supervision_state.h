@@ -14,7 +14,7 @@ struct BarStatistics {
   float lastBarSeconds = 0;
   float actualTempo = 0;
   float averageTempo = 0;
-  int missedTimingAge = 0;
+  int missedTimingAge = 0;  // kTimingJustMissed after a missed bar start, back up to 0 per bar
   bool fineTimeUnits = false;
   int dateLineSuppression = 0;
   bool dateRedrawNeeded = false;
@@ -33,8 +33,14 @@ struct LoadState {
   int lastQueueCount = 0;
 };
 
+// No key text is "Free", so it marks an empty lookahead; "" means the last read found none.
+// missedTimingAge right after a bar start was missed: the bar's figures are not trusted.
+inline constexpr int kTimingJustMissed = -2;
+
+inline constexpr const char* kFreeLookahead = "Free";
+
 struct KeyGuard {
-  std::string lookahead;  // "Free" means empty; "" means the last read found no key
+  std::string lookahead;  // kFreeLookahead, "" or the key text read ahead
   std::string collectedKey;
   int collectedAscii = 0;
   int collectedScan = 0;

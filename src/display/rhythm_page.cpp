@@ -45,8 +45,8 @@ void updateRhythmFields(Context& ctx) {
   const int beat = engine.currentBeat;
 
   // A missed bar start shows in the bar number until the next one is caught.
-  if (ctx.stats.missedTimingAge < -1) applyPreset(ctx, kAlert);
-  if (beat == 1 || ctx.frame.page.visiblePageOverride != -1) {
+  if (ctx.stats.missedTimingAge <= kTimingJustMissed) applyPreset(ctx, kAlert);
+  if (beat == 1 || ctx.frame.page.visiblePageOverride != kNoPageHeld) {
     at(ctx, 2, 26);
     ctx.pc.text().writeNumber(engine.barNumber);
   }

@@ -240,7 +240,7 @@ void resetTempoControl(Context& ctx) {
   autoTempo.digitMode = 0;
   // The Main page was drawn with the mode of the last rhythm: show the reset one.
   showDigitMode(ctx);
-  ctx.tempo.lineDirection = -2;  // the tempo line is built afresh by the next applyTempo
+  ctx.tempo.lineDirection = kTempoLineStale;
   initAutoChange(ctx);
 }
 

@@ -124,7 +124,7 @@ void checkLateSteps(Context& ctx) {
   EngineState& engine = ctx.engine;
   if (engine.barStartArmed) {
     // The last bar start was never caught: handle it now, with the latest clock reading.
-    ctx.stats.missedTimingAge = -2;
+    ctx.stats.missedTimingAge = kTimingJustMissed;
     requestMessage(ctx, kErrorTiming, cp437("  Missed timing moment of start of bar. "), 4,
                    kDuringLiveRun, kAlert);
     showMessage(ctx);

@@ -212,7 +212,7 @@ void refreshTempoDisplays(Context& ctx) {
   applyPreset(ctx, kNormal);
   if (guard.collectedCount < 2 &&
       (isIdle(ctx) || (ctx.engine.barNumber == 1 && load.statsSuppression == 0 &&
-                       ctx.frame.page.visiblePageOverride == -1))) {
+                       ctx.frame.page.visiblePageOverride == kNoPageHeld))) {
     showNominalBarTime(ctx);
   }
 }

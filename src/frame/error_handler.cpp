@@ -1,4 +1,5 @@
 #include "frame/error_handler.h"
+#include "core/page_ids.h"
 
 #include "core/context.h"
 #include "core/page_switching.h"
@@ -17,7 +18,7 @@ std::string generalErrorHandler(Context& ctx, int errorNumber, int place) {
   // Drawing must not fail again: a refused page falls back to what the adapter shows.
   try {
     // A failure in the middle of a page switch: the page written on must be the one shown.
-    ctx.frame.page.visiblePageOverride = -1;
+    ctx.frame.page.visiblePageOverride = kNoPageHeld;
     selectPage(ctx, ctx.frame.page.visiblePage);
   } catch (...) {
   }

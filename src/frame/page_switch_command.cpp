@@ -33,8 +33,6 @@ void finishPageSwitch(Context& ctx) {
   reliefStep(ctx);
 }
 
-constexpr int kDosShown = -3;  // currentPage while the 'DOS' page is on screen
-
 constexpr int kFirstFunctionScan = 59;  // F1; F10 is 68
 constexpr int kLastFunctionScan = 68;
 
@@ -86,10 +84,10 @@ void enterPage(Context& ctx, int p) {
       refreshTempoDisplays(ctx);
       break;
     case kDosPage:
-      if (page.currentPage != kDosShown) {
+      if (page.currentPage != kDosPageShown) {
         drawDosPage(ctx);
         page.visiblePage = kDosVideoPage;
-        page.currentPage = kDosShown;
+        page.currentPage = kDosPageShown;
         returnToMainPage(ctx);
         // The 'DOS' page is the quiet page: the run goes on, silently.
         ctx.engine.soundOn = false;
@@ -155,7 +153,7 @@ bool switchPage(Context& ctx) {
 
   page.visiblePageOverride = page.visiblePage;  // the old page stays in view meanwhile
   enterPage(ctx, p);
-  page.visiblePageOverride = -1;
+  page.visiblePageOverride = kNoPageHeld;
   consumeKey(ctx);
   returnToMainPage(ctx);  // brings the new page into view
   return true;

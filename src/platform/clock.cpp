@@ -5,10 +5,6 @@
 
 namespace rhythmate {
 
-namespace {
-constexpr float kSecondsPerDay = 86400.0f;
-}
-
 float Clock::clockSeconds() {
   const float seconds = static_cast<float>(time_.localTime().secondsSinceMidnight);
   // The last moments before midnight can round up to a full day in single precision; they

@@ -7,6 +7,9 @@
 
 namespace rhythmate {
 
+// The length of a day on the clock: a reading falls back to 0 at midnight.
+inline constexpr float kSecondsPerDay = 86400.0f;
+
 class Clock {
  public:
   explicit Clock(TimeSource& time) : time_(time) {}

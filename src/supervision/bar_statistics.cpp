@@ -3,6 +3,7 @@
 // the time per bar, the run timer, the time of day and the date. Only the drawing depends
 // on the statistics being live; the measurement is always taken.
 #include "supervision/bar_statistics.h"
+#include "platform/clock.h"
 
 #include <cmath>
 #include <string>
@@ -21,8 +22,6 @@
 
 namespace rhythmate {
 namespace {
-
-constexpr float kSecondsPerDay = 86400.0f;
 
 // The statistics box: labels start in column 23, values in column 32.
 constexpr int kLabelColumn = 23;
@@ -162,7 +161,7 @@ void showStatistics(Context& ctx) {
     print(ctx, "(waiting for data)");
   } else {
     print(ctx, "-Average:");
-    if (farFromTempo(stats.averageTempo, tempo) || stats.missedTimingAge < -1) {
+    if (farFromTempo(stats.averageTempo, tempo) || stats.missedTimingAge <= kTimingJustMissed) {
       applyPreset(ctx, kAlert);
     }
     printNumberPicture(ctx, "####.##  ", {stats.averageTempo});

@@ -10,6 +10,7 @@
 // just read (KeyboardBuffer::lastTaken(), the entry behind the head). A key is read with
 // Pc::inkey(), which takes one entry off the ring.
 #include "supervision/keyboard_guard.h"
+#include "platform/clock.h"
 
 #include <string>
 
@@ -23,9 +24,6 @@
 namespace rhythmate {
 namespace {
 
-// "Free" is no key text, so it marks an empty lookahead; "" means the last read found none.
-const std::string kFree = "Free";
-
 // More waiting keystrokes than this and the ring is about to overflow.
 constexpr int kNearlyFull = 12;
 constexpr int kMaxRepeatCount = 32765;
@@ -33,10 +31,10 @@ constexpr int kMaxRepeatCount = 32765;
 constexpr float kRepeatGap = 0.11f;
 constexpr float kHoldTooLong = 15.0f;
 // A display time beyond a day keeps a message until it is cleared.
-constexpr float kUntilCleared = 86401;
+constexpr float kUntilCleared = kSecondsPerDay + 1;
 
 bool holdsKey(const std::string& lookahead) {
-  return !lookahead.empty() && lookahead != kFree;
+  return !lookahead.empty() && lookahead != kFreeLookahead;
 }
 
 // Seconds since an earlier clock reading, across midnight.
@@ -50,13 +48,14 @@ void readRawKey(Context& ctx) {
 
 void guardKeyboard(Context& ctx) {
   KeyGuard& guard = ctx.guard;
-  if (guard.lookahead.empty()) guard.lookahead = kFree;
+  if (guard.lookahead.empty()) guard.lookahead = kFreeLookahead;
   guard.collecting = true;
   // While the run waits for its next beat with an empty queue, a key already counted twice
   // is enough: the beat is queued first and the rest is drained on the next pass.
   while ((guard.collectedCount < 2 || queueBusyOrIdle(ctx)) &&
-         (guard.lookahead == kFree || (guard.collectedKey.empty() && holdsKey(guard.lookahead)))) {
-    if (guard.lookahead == kFree) {
+         (guard.lookahead == kFreeLookahead ||
+          (guard.collectedKey.empty() && holdsKey(guard.lookahead)))) {
+    if (guard.lookahead == kFreeLookahead) {
       guard.lookahead = ctx.pc.inkey();
       if (guard.lookahead.empty()) continue;
       readRawKey(ctx);
@@ -70,7 +69,7 @@ void guardKeyboard(Context& ctx) {
     if (guard.lookahead == guard.collectedKey && guard.collectedScan == guard.rawScan &&
         guard.collecting) {
       guard.collectedCount = minOf(guard.collectedCount + 1, kMaxRepeatCount);
-      guard.lookahead = kFree;
+      guard.lookahead = kFreeLookahead;
     } else {
       // A different key ends the run of this pass and waits for a later one.
       guard.collecting = false;

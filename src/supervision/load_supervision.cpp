@@ -153,7 +153,7 @@ void leaveSlowPage(Context& ctx) {
   // The logical page comes back as it was (a video page number is not a page id: the Blink
   // and Metronome pages live on other video pages than their ids).
   page.currentPage = costlyPage;
-  page.visiblePageOverride = -1;
+  page.visiblePageOverride = kNoPageHeld;
 
   page.showPageName = false;  // the announcement of the Main page would hide the message
   page.savedPage = 0;

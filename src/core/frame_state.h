@@ -8,6 +8,7 @@
 
 #include "core/message_kinds.h"
 #include "core/page_ids.h"
+#include "core/pending_key.h"
 #include "core/presets.h"
 #include "core/standard_lines.h"
 
@@ -38,9 +39,7 @@ struct PageState {
 };
 
 struct KeyState {
-  std::string pendingKey;  // "", one character, or "\0" + scan code
-  int keyScanCode = 0;
-  int keyCharacter = 0;
+  PendingKey pendingKey;
   int keyRepeatCount = 1;
   bool quitPending = false;
 };

@@ -80,8 +80,8 @@ float clockSecondsSince(Context& ctx, float then) {
 }
 
 bool keyIn(const Context& ctx, std::string_view set) {
-  const std::string& key = ctx.frame.keys.pendingKey;
-  return !key.empty() && set.find(key) != std::string_view::npos;
+  const PendingKey& key = ctx.frame.keys.pendingKey;
+  return key.waiting && key.character != 0 && set.find(key.character) != std::string_view::npos;
 }
 
 bool isIdle(const Context& ctx) {

@@ -86,8 +86,7 @@ void announcePage(Context& ctx) {
 
 void keyForSavedPage(Context& ctx) {
   int saved = ctx.frame.page.savedPage;
-  ctx.frame.keys.pendingKey =
-      std::string(1, '\0') + static_cast<char>(saved == 0 ? 68 : 58 + saved);
+  ctx.frame.keys.pendingKey = PendingKey::extended(saved == 0 ? 68 : 58 + saved);
 }
 
 }  // namespace rhythmate

@@ -42,11 +42,9 @@ inline constexpr const char* kFreeLookahead = "Free";
 struct KeyGuard {
   std::string lookahead;  // kFreeLookahead, "" or the key text read ahead
   std::string collectedKey;
-  int collectedAscii = 0;
   int collectedScan = 0;
   int collectedCount = 0;
   bool collecting = true;
-  int rawAscii = 0;
   int rawScan = 0;
   int waitingKeys = 0;
   int heldEpisode = 0;

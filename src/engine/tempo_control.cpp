@@ -124,7 +124,7 @@ void tempoKeyAction(Context& ctx) {
   int& tempo = ctx.tempo.tempo;
   const float current = static_cast<float>(tempo);
 
-  switch (ctx.frame.keys.keyScanCode) {
+  switch (ctx.frame.keys.pendingKey.scan) {
     case 71:  // Home
       tempo = roundedTempo(onMetronome ? current * 0.5f : current * 2.0f);
       break;

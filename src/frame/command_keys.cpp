@@ -29,8 +29,7 @@ constexpr char kCtrlU = 21;
 constexpr char kEscape = 27;
 
 bool isKey(const Context& ctx, char character) {
-  const std::string& key = ctx.frame.keys.pendingKey;
-  return key.size() == 1 && key[0] == character;
+  return ctx.frame.keys.pendingKey.is(character);
 }
 
 // Keypad and cursor keys steer the tempo by scan code, whatever the character, so the
@@ -88,8 +87,8 @@ void newRhythm(Context& ctx) {
 
 // The main-row digits 1 to 9 (scan codes 2 to 10) set the amount of the automatic change.
 bool isMainRowDigit(const Context& ctx) {
-  return keyIn(ctx, "123456789") && ctx.frame.keys.pendingKey.size() == 1 &&
-         ctx.frame.keys.keyScanCode >= 2 && ctx.frame.keys.keyScanCode <= 10;
+  const PendingKey& key = ctx.frame.keys.pendingKey;
+  return keyIn(ctx, "123456789") && key.scan >= 2 && key.scan <= 10;
 }
 
 // The key after ESC: Q ends the program, the control keys toggle their settings.
@@ -110,7 +109,7 @@ void escapeCommand(Context& ctx) {
   keys.quitPending = false;
   showQuitPrompt(ctx, false);
   if (isKey(ctx, kEscape)) {
-    keys.pendingKey = std::string(1, '\x7f');  // no command: reported as a false key
+    keys.pendingKey = PendingKey::typed('\x7f');  // no command: reported as a false key
   } else if (isKey(ctx, kCtrlP)) {
     ctx.engine.trapMode = !ctx.engine.trapMode;
     setTrapCaption(ctx);
@@ -159,7 +158,7 @@ void dispatchKey(Context& ctx) {
     plusKey(ctx);
   } else if (isKey(ctx, '-')) {
     minusKey(ctx);
-  } else if (isTempoKey(keys.keyScanCode)) {
+  } else if (isTempoKey(keys.pendingKey.scan)) {
     tempoKeyAction(ctx);
     afterKeypadTempo(ctx);
   } else if (isKey(ctx, '>')) {
@@ -182,10 +181,10 @@ void dispatchKey(Context& ctx) {
       stopAutoChange(ctx);
     else
       startRallentando(ctx);
-  } else if (isKey(ctx, '0') && keys.keyScanCode == 11) {
+  } else if (isKey(ctx, '0') && keys.pendingKey.scan == 11) {
     zeroAmount(ctx);
   } else if (isMainRowDigit(ctx)) {
-    amountDigit(ctx, keys.pendingKey[0] - '0');
+    amountDigit(ctx, keys.pendingKey.character - '0');
   } else if (keyIn(ctx, "Bb")) {
     autoTempo.autoPerBeat = !autoTempo.autoPerBeat;
     showAmountUnit(ctx);

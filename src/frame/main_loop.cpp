@@ -16,7 +16,7 @@ namespace {
 // The beat work of a running pass: feed the queue, catch the beat and bar starts, show them.
 void runBeatWork(Context& ctx) {
   EngineState& engine = ctx.engine;
-  const std::string& pendingKey = ctx.frame.keys.pendingKey;
+  const PendingKey& pendingKey = ctx.frame.keys.pendingKey;
   MusicQueue& music = ctx.pc.music();
   Pc& pc = ctx.pc;
 

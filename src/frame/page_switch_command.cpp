@@ -38,9 +38,9 @@ constexpr int kLastFunctionScan = 68;
 
 // The scan code of F1..F10 in pendingKey, or 0 for any other key.
 int functionKeyScan(const Context& ctx) {
-  const std::string& key = ctx.frame.keys.pendingKey;
-  if (key.size() < 2) return 0;
-  const int scan = static_cast<unsigned char>(key.back());
+  const PendingKey& key = ctx.frame.keys.pendingKey;
+  if (!key.isExtended()) return 0;
+  const int scan = key.scan;
   return scan >= kFirstFunctionScan && scan <= kLastFunctionScan ? scan : 0;
 }
 

@@ -25,7 +25,7 @@ ProgramResult runProgram(Pc& pc) {
     startUp(ctx);
     // The first key is "R": the rhythm entry; then the main loop until ESC then Q.
     stage = Place::RhythmEntry;
-    ctx.frame.keys.pendingKey = "R";
+    ctx.frame.keys.pendingKey = PendingKey::typed('R');
     dispatchKey(ctx);
     stage = Place::MainLoop;
     runMainLoop(ctx);

@@ -40,7 +40,6 @@ bool holdsKey(const std::string& lookahead) {
 // Seconds since an earlier clock reading, across midnight.
 void readRawKey(Context& ctx) {
   const KeyStroke taken = ctx.pc.keyboard().lastTaken();
-  ctx.guard.rawAscii = taken.character;
   ctx.guard.rawScan = taken.scan;
 }
 
@@ -63,7 +62,6 @@ void guardKeyboard(Context& ctx) {
     if (guard.collectedKey.empty()) {
       guard.collectedCount = 0;
       guard.collectedKey = guard.lookahead;
-      guard.collectedAscii = guard.rawAscii;
       guard.collectedScan = guard.rawScan;
     }
     if (guard.lookahead == guard.collectedKey && guard.collectedScan == guard.rawScan &&
@@ -84,10 +82,13 @@ void handOverKey(Context& ctx) {
   KeyGuard& guard = ctx.guard;
   KeyState& keys = ctx.frame.keys;
   if (!keys.pendingKey.empty()) return;  // the collected key waits for the next pass
-  keys.pendingKey = guard.collectedKey;
+  if (!guard.collectedKey.empty()) {
+    // The key text holds the character, or a NUL and the scan code for an extended key.
+    const char character = guard.collectedKey.size() == 1 ? guard.collectedKey[0] : '\0';
+    keys.pendingKey = character != 0 ? PendingKey::typed(character, guard.collectedScan)
+                                     : PendingKey::extended(guard.collectedScan);
+  }
   keys.keyRepeatCount = guard.collectedCount;
-  keys.keyCharacter = guard.collectedAscii;
-  keys.keyScanCode = guard.collectedScan;
   guard.collectedKey.clear();
   guard.collectedCount = 0;
 }

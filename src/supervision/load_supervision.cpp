@@ -244,7 +244,8 @@ void messageFollowUp(Context& ctx) {
   MessageLine& message = ctx.frame.message;
   expiryTest(ctx);
   if (message.shownKey == kErrorSlow && message.messageExpired) {
-    ctx.frame.keys.pendingKey = "R";  // the processor cannot play this: enter another rhythm
+    ctx.frame.keys.pendingKey =
+        PendingKey::typed('R');  // the processor cannot play this: enter another rhythm
   }
   if (queueBusyOrIdle(ctx) && message.shownKey.starts_with(kErrorPrefix) &&
       ctx.load.statsSuppression > 0 && message.messageExpired) {

@@ -33,7 +33,7 @@ TEST_P(TempoKeys, StepOrScaleTheTempoAndClampIt) {
   s.accept("4 4 4 4", c.tempo);
   ASSERT_EQ(s.ctx.tempo.tempo, c.tempo);
   if (c.onMetronome) s.ctx.frame.page.currentPage = kMetronomePage;
-  s.ctx.frame.keys.keyScanCode = c.scan;
+  s.ctx.frame.keys.pendingKey = PendingKey::extended(c.scan);
   s.ctx.frame.keys.keyRepeatCount = c.count;
   tempoKeyAction(s.ctx);
   EXPECT_EQ(s.ctx.tempo.tempo, c.afterKey);

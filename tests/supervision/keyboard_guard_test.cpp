@@ -28,10 +28,14 @@ class KeyboardGuardTest : public ::testing::Test {
     for (char c : text) push(c, static_cast<std::uint8_t>(c));
   }
   // One pass of the guard as the main loop runs it; returns the key handed over.
-  std::string pass() {
+  PendingKey pass() {
     guardKeyboard(f.ctx);
     handOverKey(f.ctx);
     return f.ctx.frame.keys.pendingKey;
+  }
+  // A key of pushText: its scan code is its character code.
+  static PendingKey typedKey(char character) {
+    return PendingKey::typed(character, static_cast<unsigned char>(character));
   }
   void consume() { f.ctx.frame.keys.pendingKey.clear(); }
   std::string messageRow() { return f.textAt(0, 25, 1, 40); }
@@ -40,23 +44,21 @@ class KeyboardGuardTest : public ::testing::Test {
 
 TEST_F(KeyboardGuardTest, SingleKeyIsHandedOverWithCountOne) {
   push('s', 31);
-  EXPECT_EQ(pass(), "s");
+  EXPECT_EQ(pass(), PendingKey::typed('s', 31));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 1);
-  EXPECT_EQ(f.ctx.frame.keys.keyScanCode, 31);
-  EXPECT_EQ(f.ctx.frame.keys.keyCharacter, 's');
   EXPECT_EQ(f.ctx.guard.collectedCount, 0);
   EXPECT_TRUE(f.ctx.guard.collectedKey.empty());
 }
 
 TEST_F(KeyboardGuardTest, NoKeyHandsOverNothing) {
-  EXPECT_EQ(pass(), "");
+  EXPECT_TRUE(pass().empty());
   EXPECT_EQ(f.ctx.guard.lookahead, "");
 }
 
 TEST_F(KeyboardGuardTest, IdleRunDrainsIdenticalKeysIntoOneCount) {
   ASSERT_EQ(f.ctx.engine.runState, RunState::Pause);
   pushText("xxx");
-  EXPECT_EQ(pass(), "x");
+  EXPECT_EQ(pass(), typedKey('x'));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 3);
   EXPECT_EQ(f.pc.keyboard().waiting(), 0);
 }
@@ -65,83 +67,79 @@ TEST_F(KeyboardGuardTest, RunningWithEmptyQueueStopsAfterTheSecond) {
   f.ctx.engine.runState = RunState::Run;
   ASSERT_EQ(f.pc.music().queuedNotes(), 0);
   pushText("xxx");
-  EXPECT_EQ(pass(), "x");
+  EXPECT_EQ(pass(), typedKey('x'));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 2);
   EXPECT_EQ(f.pc.keyboard().waiting(), 1);
   consume();
-  EXPECT_EQ(pass(), "x");
+  EXPECT_EQ(pass(), typedKey('x'));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 1);
   EXPECT_EQ(f.pc.keyboard().waiting(), 0);
 }
 
 TEST_F(KeyboardGuardTest, ADifferentKeyWaitsForTheNextPass) {
   pushText("AAB");
-  EXPECT_EQ(pass(), "A");
+  EXPECT_EQ(pass(), typedKey('A'));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 2);
   EXPECT_EQ(f.ctx.guard.lookahead, "B");
   consume();
-  EXPECT_EQ(pass(), "B");
+  EXPECT_EQ(pass(), typedKey('B'));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 1);
   consume();
-  EXPECT_EQ(pass(), "");
+  EXPECT_TRUE(pass().empty());
 }
 
 TEST_F(KeyboardGuardTest, SameCharacterWithAnotherScanCodeIsAnotherKey) {
   push('+', kKeypadPlusScan);
   push('+', kMainRowPlusScan);
-  EXPECT_EQ(pass(), "+");
+  EXPECT_EQ(pass(), PendingKey::typed('+', kKeypadPlusScan));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 1);
-  EXPECT_EQ(f.ctx.frame.keys.keyScanCode, kKeypadPlusScan);
   consume();
-  EXPECT_EQ(pass(), "+");
+  EXPECT_EQ(pass(), PendingKey::typed('+', kMainRowPlusScan));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 1);
-  EXPECT_EQ(f.ctx.frame.keys.keyScanCode, kMainRowPlusScan);
 }
 
 TEST_F(KeyboardGuardTest, ExtendedKeysKeepTheirScanCode) {
   push('\0', 72);
   push('\0', 72);
   push('\0', 80);
-  EXPECT_EQ(pass(), std::string({'\0', '\x48'}));
+  EXPECT_EQ(pass(), PendingKey::extended(72));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 2);
-  EXPECT_EQ(f.ctx.frame.keys.keyScanCode, 72);
   consume();
-  EXPECT_EQ(pass(), std::string({'\0', '\x50'}));
-  EXPECT_EQ(f.ctx.frame.keys.keyScanCode, 80);
+  EXPECT_EQ(pass(), PendingKey::extended(80));
 }
 
 TEST_F(KeyboardGuardTest, CollectedKeyWaitsWhileAKeyIsPending) {
-  f.ctx.frame.keys.pendingKey = "q";
+  f.ctx.frame.keys.pendingKey = PendingKey::typed('q');
   pushText("zz");
-  EXPECT_EQ(pass(), "q");
+  EXPECT_EQ(pass(), PendingKey::typed('q'));
   EXPECT_EQ(f.ctx.guard.collectedKey, "z");
   EXPECT_EQ(f.ctx.guard.collectedCount, 2);
   pushText("z");
-  EXPECT_EQ(pass(), "q");
+  EXPECT_EQ(pass(), PendingKey::typed('q'));
   EXPECT_EQ(f.ctx.guard.collectedCount, 3) << "the waiting key goes on counting";
   consume();
-  EXPECT_EQ(pass(), "z");
+  EXPECT_EQ(pass(), typedKey('z'));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 3);
 }
 
 // A key that keeps arriving while another waits to be dispatched: the count stops where
 // arithmetic on it still fits in 16 bits.
 TEST_F(KeyboardGuardTest, RepeatCountStopsAt32765) {
-  f.ctx.frame.keys.pendingKey = "q";
+  f.ctx.frame.keys.pendingKey = PendingKey::typed('q');
   for (int pushed = 0; pushed < 32770; pushed += 10) {
     pushText("zzzzzzzzzz");
     pass();
   }
   EXPECT_EQ(f.ctx.guard.collectedCount, 32765);
   consume();
-  EXPECT_EQ(pass(), "z");
+  EXPECT_EQ(pass(), typedKey('z'));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 32765);
 }
 
 TEST_F(KeyboardGuardTest, OverflowWarningRaisedAboveTwelveAndClearedAtTwelve) {
   // Fourteen different keys: the first read leaves 13 waiting, the second 12.
   pushText("abcdefghijklmn");
-  EXPECT_EQ(pass(), "a");
+  EXPECT_EQ(pass(), typedKey('a'));
   EXPECT_EQ(messageRow(), "T I L T keyboard buffer overflow T I L T");
   EXPECT_EQ(f.presetAt(0, 25, 1), -2);
   EXPECT_EQ(f.ctx.frame.message.shownKey, "ErrorTilt");
@@ -152,12 +150,12 @@ TEST_F(KeyboardGuardTest, OverflowWarningRaisedAboveTwelveAndClearedAtTwelve) {
 TEST_F(KeyboardGuardTest, OverflowWarningStaysWhileMoreThanTwelveWait) {
   pushText("abcdefghijklmno");  // fifteen: the ring is full
   EXPECT_FALSE(f.pc.keyboard().push({'p', 25}));
-  EXPECT_EQ(pass(), "a");
+  EXPECT_EQ(pass(), typedKey('a'));
   EXPECT_EQ(f.ctx.guard.waitingKeys, 13);
   EXPECT_EQ(f.ctx.frame.message.shownKey, "ErrorTilt");
   EXPECT_GT(f.ctx.frame.message.shownSeconds, 86400) << "kept until cleared";
   consume();
-  EXPECT_EQ(pass(), "b");
+  EXPECT_EQ(pass(), typedKey('b'));
   EXPECT_EQ(f.ctx.guard.waitingKeys, 12);
   EXPECT_EQ(f.ctx.frame.message.shownSeconds, 0);
 }

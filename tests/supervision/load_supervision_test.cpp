@@ -153,7 +153,7 @@ TEST_F(LoadTest, CostlyPageIsLeftOnceStatisticsHaveBeenOffABeat) {
   EXPECT_EQ(f.ctx.frame.message.shownKey, "ErrorSlowPage");
   EXPECT_EQ(messageRow(), " CPU too slow to display Rhythm page    ");
   EXPECT_EQ(f.presetAt(0, 25, 1), kAlert);
-  EXPECT_EQ(f.ctx.frame.keys.pendingKey, std::string({'\0', '\x44'})) << "F10: the Main page";
+  EXPECT_EQ(f.ctx.frame.keys.pendingKey, PendingKey::extended(68)) << "F10: the Main page";
   EXPECT_FALSE(f.ctx.frame.page.showPageName);
   EXPECT_EQ(f.ctx.frame.page.savedPage, 0);
   EXPECT_EQ(f.ctx.frame.page.currentPage, 2) << "the switch itself is the key's work";
@@ -250,7 +250,7 @@ TEST_F(LoadTest, EscalationLowersTheTempoWhenStatisticsHaveBeenOffThreeBeats) {
 }
 
 TEST_F(LoadTest, MinusKeyOnceThenTwice) {
-  f.ctx.frame.keys.pendingKey = "-";
+  f.ctx.frame.keys.pendingKey = PendingKey::typed('-');
   f.ctx.frame.keys.keyRepeatCount = 1;
   minusKey(f.ctx);
   EXPECT_TRUE(f.ctx.frame.keys.pendingKey.empty());
@@ -259,14 +259,14 @@ TEST_F(LoadTest, MinusKeyOnceThenTwice) {
   EXPECT_EQ(row(21), "manually disabled ");
   EXPECT_EQ(row(22), "at tempo from 120.");
 
-  f.ctx.frame.keys.pendingKey = "-";
+  f.ctx.frame.keys.pendingKey = PendingKey::typed('-');
   minusKey(f.ctx);
   EXPECT_EQ(f.ctx.load.statsThreshold, 32);
   EXPECT_EQ(row(22), "at tempo from  32.");
 }
 
 TEST_F(LoadTest, MinusKeyHeldSwitchesOffForAllTempi) {
-  f.ctx.frame.keys.pendingKey = "-";
+  f.ctx.frame.keys.pendingKey = PendingKey::typed('-');
   f.ctx.frame.keys.keyRepeatCount = 4;
   minusKey(f.ctx);
   EXPECT_EQ(f.ctx.load.statsThreshold, 32);
@@ -278,7 +278,7 @@ TEST_F(LoadTest, MinusKeyWhileIdleLowersTheThresholdWithoutDrawingIt) {
   f.ctx.load.statsSuppression = 1;
   f.ctx.load.statsThreshold = 120;
   const std::string before = row(22);
-  f.ctx.frame.keys.pendingKey = "-";
+  f.ctx.frame.keys.pendingKey = PendingKey::typed('-');
   minusKey(f.ctx);
   EXPECT_EQ(f.ctx.load.statsThreshold, 32);
   EXPECT_EQ(row(22), before);
@@ -288,7 +288,7 @@ TEST_F(LoadTest, PlusKeySwitchesOnAtAnyTempoAndLiftsTheThreshold) {
   f.ctx.load.statsSuppression = 5;
   f.ctx.load.statsThreshold = 100;  // below the tempo that caused the suppression
   f.ctx.load.loadMargin = -2;
-  f.ctx.frame.keys.pendingKey = "+";
+  f.ctx.frame.keys.pendingKey = PendingKey::typed('+');
   plusKey(f.ctx);
   EXPECT_EQ(f.ctx.load.statsSuppression, 0);
   EXPECT_EQ(f.ctx.load.statsThreshold, 256);
@@ -339,7 +339,7 @@ TEST_F(LoadTest, ExpiredSlowMessageReturnsToTheRhythmEntry) {
   EXPECT_TRUE(f.ctx.frame.keys.pendingKey.empty());
   f.sim.advance(0.2);
   messageFollowUp(f.ctx);
-  EXPECT_EQ(f.ctx.frame.keys.pendingKey, "R");
+  EXPECT_EQ(f.ctx.frame.keys.pendingKey, PendingKey::typed('R'));
 }
 
 TEST_F(LoadTest, ExpiredErrorWhileStatisticsAreOffBringsThePageNameBack) {
@@ -362,7 +362,7 @@ TEST_F(LoadTest, KeypadTempoChangeCallsOffTheReturnToTheRhythmEntry) {
   showMessage(f.ctx);
   f.ctx.tempo.tempo = 32;
   f.ctx.load.loadMargin = -5;
-  f.ctx.frame.keys.pendingKey = std::string({'\0', '\x50'});
+  f.ctx.frame.keys.pendingKey = PendingKey::extended(80);
   afterKeypadTempo(f.ctx);
   EXPECT_TRUE(f.ctx.frame.keys.pendingKey.empty());
   // The tempo redraw relieves the margin too; the call-off raises it once more.

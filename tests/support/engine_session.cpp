@@ -29,18 +29,14 @@ void EngineSession::accept(std::string_view rhythm, int tempo, bool accents) {
 void EngineSession::command(char character, int repeatCount) {
   KeyState& keys = ctx.frame.keys;
   const KeyStroke stroke = host::SimulatedHost::keyFor(character);
-  keys.pendingKey = std::string(1, character);
-  keys.keyCharacter = stroke.character;
-  keys.keyScanCode = stroke.scan;
+  keys.pendingKey = PendingKey::typed(character, stroke.scan);
   keys.keyRepeatCount = repeatCount;
   dispatchKey(ctx);
 }
 
 void EngineSession::commandExtended(int scanCode, int repeatCount) {
   KeyState& keys = ctx.frame.keys;
-  keys.pendingKey = std::string(1, '\0') + static_cast<char>(scanCode);
-  keys.keyCharacter = 0;
-  keys.keyScanCode = scanCode;
+  keys.pendingKey = PendingKey::extended(scanCode);
   keys.keyRepeatCount = repeatCount;
   dispatchKey(ctx);
 }

@@ -16,7 +16,7 @@ void Session::type(std::string_view text) {
 
 void Session::enter(std::string_view rhythm, std::string_view tempo, char accent) {
   type(std::string(rhythm) + "\r" + std::string(tempo) + "\r" + std::string(1, accent));
-  ctx.frame.keys.pendingKey = "R";
+  ctx.frame.keys.pendingKey = PendingKey::typed('R');
   dispatchKey(ctx);
 }
 

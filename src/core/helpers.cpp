@@ -114,7 +114,7 @@ bool pageWithoutMessageLine(const Context& ctx) {
 }
 
 bool beatIsAccented(const Context& ctx, int beat) {
-  return ctx.rhythm.accentOption == "YES" && (beat == 1 || ctx.rhythm.beatInterval[beat] < 0);
+  return ctx.rhythm.accentsOn && (beat == 1 || ctx.rhythm.beatInterval[beat] < 0);
 }
 
 }  // namespace rhythmate

@@ -22,7 +22,7 @@ struct RhythmModel {
   std::vector<int> beatColumn = std::vector<int>(2);
   std::vector<std::string> beatRestText = std::vector<std::string>(2);
   std::vector<int> beatExtraWholeRests = std::vector<int>(2);
-  std::string accentOption = "YES";
+  bool accentsOn = true;  // whether accents are played and shown
   bool rhythmAccepted = false;
   // Entry dialog.
   int entryEndRow = 9;

@@ -8,7 +8,7 @@ namespace rhythmate {
 
 void toggleAccent(Context& ctx) {
   RhythmModel& rhythm = ctx.rhythm;
-  rhythm.accentOption = rhythm.accentOption == "YES" ? "NO" : "YES";
+  rhythm.accentsOn = !rhythm.accentsOn;
   // Only a beat that can carry an accent changes its colour on the mini pendulum.
   int shown = ctx.engine.currentBeat;
   if (shown == 1 || (shown > 1 && shown <= kMaxBeats && rhythm.beatInterval[shown] < 0))
@@ -18,7 +18,7 @@ void toggleAccent(Context& ctx) {
 
 void showAccentStatus(Context& ctx) {
   at(ctx, 15, 16);
-  if (ctx.rhythm.accentOption == "YES") {
+  if (ctx.rhythm.accentsOn) {
     print(ctx, "─");
     applyPreset(ctx, kHighlight);
     print(ctx, "On");

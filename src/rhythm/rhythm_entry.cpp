@@ -98,7 +98,7 @@ void askTempo(Context& ctx) {
 void askAccent(Context& ctx) {
   printAt(ctx, 23, 1, "Accent on (first) beat(s)? [Y]/N: ");
   Pc& pc = ctx.pc;
-  std::string answer;
+  bool accentsOn = true;
   while (true) {
     std::string key = pc.inkey();
     if (key.empty()) {
@@ -106,17 +106,17 @@ void askAccent(Context& ctx) {
       continue;
     }
     if (key == "Y" || key == "y" || key == std::string(1, static_cast<char>(kEnter))) {
-      answer = "YES";
+      accentsOn = true;
       break;
     }
     if (key == "N" || key == "n") {
-      answer = "NO";
+      accentsOn = false;
       break;
     }
     pc.beep();
   }
-  ctx.rhythm.accentOption = answer;
-  printAt(ctx, 23, 35, answer);
+  ctx.rhythm.accentsOn = accentsOn;
+  printAt(ctx, 23, 35, accentsOn ? "YES" : "NO");
   ctx.pc.text().newLine();
 }
 

@@ -72,7 +72,7 @@ ParsedBeat parseBeat(const Context& ctx, int beat) {
 TEST(BarScore, EveryIntervalLastsExactlyItsLengthOnTheNoteQueue) {
   ProgramFixture program;
   Context& ctx = program.ctx;
-  ctx.rhythm.accentOption = "YES";
+  ctx.rhythm.accentsOn = true;
   ctx.rhythm.beatCount = 2;
   ctx.rhythm.beatRestText.assign(3, "");
   ctx.rhythm.beatExtraWholeRests.assign(3, 0);
@@ -111,23 +111,23 @@ TEST(BarScore, BeatTextCarriesModeTempoClickAndRests) {
   ctx.tempo.tempoText = "96";
 
   struct Case {
-    const char* accent;
+    bool accents;
     bool sound;
     int beat;
     int level;
     const char* text;
   };
-  for (const Case& c : {Case{"YES", true, 1, 3, "MBMST96O1C64C64C64C64P8."},
-                        Case{"YES", true, 2, 2, "MBMST96O0C64P64P64P64P4P16"},
-                        Case{"YES", true, 3, 3, "MBMST96O1C64C64C64C64P1"},
-                        Case{"NO", true, 1, 2, "MBMST96O0C64P64P64P64P8."},
-                        Case{"NO", true, 3, 2, "MBMST96O0C64P64P64P64P1"},
-                        Case{"YES", false, 1, 1, "MBMST96O0P64P64P64P64P8."},
-                        Case{"NO", false, 2, 1, "MBMST96O0P64P64P64P64P4P16"}}) {
-    ctx.rhythm.accentOption = c.accent;
+  for (const Case& c : {Case{true, true, 1, 3, "MBMST96O1C64C64C64C64P8."},
+                        Case{true, true, 2, 2, "MBMST96O0C64P64P64P64P4P16"},
+                        Case{true, true, 3, 3, "MBMST96O1C64C64C64C64P1"},
+                        Case{false, true, 1, 2, "MBMST96O0C64P64P64P64P8."},
+                        Case{false, true, 3, 2, "MBMST96O0C64P64P64P64P1"},
+                        Case{true, false, 1, 1, "MBMST96O0P64P64P64P64P8."},
+                        Case{false, false, 2, 1, "MBMST96O0P64P64P64P64P4P16"}}) {
+    ctx.rhythm.accentsOn = c.accents;
     ctx.engine.soundOn = c.sound;
-    EXPECT_EQ(clickLevel(ctx, c.beat), c.level) << c.accent << c.sound << c.beat;
-    EXPECT_EQ(beatText(ctx, c.beat), c.text) << c.accent << c.sound << c.beat;
+    EXPECT_EQ(clickLevel(ctx, c.beat), c.level) << c.accents << c.sound << c.beat;
+    EXPECT_EQ(beatText(ctx, c.beat), c.text) << c.accents << c.sound << c.beat;
   }
   EXPECT_EQ(ctx.rhythm.beatExtraWholeRests[3], 0);
   EXPECT_EQ(ctx.rhythm.beatExtraWholeRests[1], -1);

@@ -335,9 +335,10 @@ TEST(SessionKeys, TheMainRowEightIsAnAmountDigitNotATempoKey) {
 
 // Everything a false key must leave alone.
 struct Settings {
-  int runState, tempo, autoChange, autoAmount, tempoCorrection, dateLineSuppression;
+  RunState runState;
+  int tempo, autoChange, autoAmount, tempoCorrection, dateLineSuppression;
   bool soundOn, trapMode, fineTimeUnits, correctionOn, autoPerBeat, quitPending;
-  std::string accentOption;
+  bool accentsOn;
   bool operator==(const Settings&) const = default;
 };
 
@@ -354,7 +355,7 @@ Settings settingsOf(const Context& ctx) {
           ctx.autoTempo.correctionOn,
           ctx.autoTempo.autoPerBeat,
           ctx.frame.keys.quitPending,
-          ctx.rhythm.accentOption};
+          ctx.rhythm.accentsOn};
 }
 
 struct FalseKeyCase {

@@ -15,13 +15,13 @@ using testing::ProgramFixture;
 TEST(Accent, StatusFieldShowsTheSetting) {
   ProgramFixture program;
   Context& ctx = program.ctx;
-  ctx.rhythm.accentOption = "YES";
+  ctx.rhythm.accentsOn = true;
   showAccentStatus(ctx);
   EXPECT_EQ(program.textAt(0, 15, 16, 3), "─On");
   EXPECT_EQ(program.presetAt(0, 15, 16), 1);
   EXPECT_EQ(program.presetAt(0, 15, 17), 4);
   EXPECT_EQ(program.presetAt(0, 15, 18), 4);
-  ctx.rhythm.accentOption = "NO";
+  ctx.rhythm.accentsOn = false;
   showAccentStatus(ctx);
   EXPECT_EQ(program.textAt(0, 15, 16, 3), "Off");
   for (int column = 16; column <= 18; ++column) EXPECT_EQ(program.presetAt(0, 15, column), 2);
@@ -33,14 +33,14 @@ TEST(Accent, ToggleFlipsTheOptionAndTheAccentTest) {
   Context& ctx = program.ctx;
   ctx.rhythm.rhythmText = "4 4 4 4";
   analyseRhythm(ctx);
-  ctx.rhythm.accentOption = "YES";
+  ctx.rhythm.accentsOn = true;
   ctx.engine.currentBeat = 3;
   toggleAccent(ctx);
-  EXPECT_EQ(ctx.rhythm.accentOption, "NO");
+  EXPECT_FALSE(ctx.rhythm.accentsOn);
   EXPECT_FALSE(beatIsAccented(ctx, 1));
   EXPECT_EQ(program.textAt(0, 15, 16, 3), "Off");
   toggleAccent(ctx);
-  EXPECT_EQ(ctx.rhythm.accentOption, "YES");
+  EXPECT_TRUE(ctx.rhythm.accentsOn);
   EXPECT_TRUE(beatIsAccented(ctx, 1));
   EXPECT_EQ(program.textAt(0, 15, 16, 3), "─On");
 }

@@ -186,11 +186,11 @@ TEST(RhythmAnalysis, BeatIsAccentedFollowsTheAccentOption) {
   RhythmModel& rhythm = program.ctx.rhythm;
   rhythm.rhythmText = "4 -4 4 -6";
   analyseRhythm(program.ctx);
-  rhythm.accentOption = "YES";
+  rhythm.accentsOn = true;
   std::vector<bool> on;
   for (int b = 1; b <= 4; ++b) on.push_back(beatIsAccented(program.ctx, b));
   EXPECT_EQ(on, (std::vector<bool>{true, true, false, true}));
-  rhythm.accentOption = "NO";
+  rhythm.accentsOn = false;
   for (int b = 1; b <= 4; ++b) EXPECT_FALSE(beatIsAccented(program.ctx, b));
 }
 

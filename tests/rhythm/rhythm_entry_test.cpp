@@ -68,7 +68,7 @@ TEST_P(EntryDialog, EnterAtEveryQuestionGivesTheDefaults) {
   EXPECT_TRUE(ctx.rhythm.rhythmAccepted);
   EXPECT_EQ(ctx.rhythm.beatCount, 4);
   EXPECT_EQ(ctx.rhythm.beatRestText[1], "P8.");
-  EXPECT_EQ(ctx.rhythm.accentOption, "YES");
+  EXPECT_TRUE(ctx.rhythm.accentsOn);
   EXPECT_EQ(program.sim.bells(), bells);
 
   EXPECT_EQ(program.textAt(0, 1, 7, 28),
@@ -203,7 +203,7 @@ TEST(EntryDialog, LongRhythmScrollsOutOfTheWayOfTheTempoQuestion) {
   EXPECT_EQ(program.textAt(0, 23, 1, 37), "Accent on (first) beat(s)? [Y]/N: NO ");
   EXPECT_EQ(ctx.rhythm.beatCount, 128);
   EXPECT_EQ(ctx.tempo.tempo, 96);
-  EXPECT_EQ(ctx.rhythm.accentOption, "NO");
+  EXPECT_FALSE(ctx.rhythm.accentsOn);
 }
 
 TEST(EntryDialog, LongShorthandEchoScrollsToo) {
@@ -261,7 +261,7 @@ TEST(EntryDialog, AccentQuestionTakesOnlyItsAnswers) {
     ProgramFixture program;
     Typist(program).type("\r\r" + c.keys);
     enterRhythm(program.ctx);
-    EXPECT_EQ(program.ctx.rhythm.accentOption, c.accent) << c.keys;
+    EXPECT_EQ(program.ctx.rhythm.accentsOn, std::string(c.accent) == "YES") << c.keys;
     EXPECT_EQ(program.textAt(0, 23, 35, 3), std::string(c.accent) + (c.accent[2] ? "" : " "));
   }
 }
@@ -279,7 +279,7 @@ TEST(EntryDialog, OtherKeysAtTheAccentQuestionBeepAndTheWaitGoesOn) {
   enterRhythm(program.ctx);
   EXPECT_EQ(accentWhileWaiting, "   ");
   EXPECT_EQ(program.sim.bells(), bells + 5);
-  EXPECT_EQ(program.ctx.rhythm.accentOption, "NO");
+  EXPECT_FALSE(program.ctx.rhythm.accentsOn);
 }
 
 TEST(EntryDialog, TempoAnswersGiveADefinedTempo) {

@@ -18,7 +18,7 @@ void EngineSession::accept(std::string_view rhythm, int tempo, bool accents) {
   ctx.engine.runState = Pause;
   ctx.load.statsThreshold = 256;
   ctx.rhythm.rhythmText = std::string(rhythm);
-  ctx.rhythm.accentOption = accents ? "YES" : "NO";
+  ctx.rhythm.accentsOn = accents;
   analyseRhythm(ctx);
   buildBarScore(ctx);
   drawMainPage(ctx);

@@ -8,6 +8,7 @@
 #include "frame/main_loop.h"
 #include "frame/startup.h"
 #include "platform/program_error.h"
+#include "platform/user_interrupt.h"
 
 namespace rhythmate {
 
@@ -30,6 +31,11 @@ ProgramResult runProgram(Pc& pc) {
     stage = Place::MainLoop;
     runMainLoop(ctx);
     pc.music().stopSound();
+    return result;
+  } catch (const UserInterrupt&) {
+    // Ctrl+C at a question or on the terminal-too-small notice.
+    pc.music().stopSound();
+    result.exitStatus = kExitInterrupted;
     return result;
   } catch (const ProgramError& error) {
     errorNumber = error.number();

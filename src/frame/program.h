@@ -12,7 +12,8 @@ struct ProgramResult {
   std::string errorLine;  // the general error handler's report, empty after a normal end
 };
 
-// Runs the program until the user quits or the general error handler ends it.
+// Runs the program until the user quits (status 0), leaves at a question with Ctrl+C (130)
+// or the general error handler ends it (1).
 ProgramResult runProgram(Pc& pc);
 
 }  // namespace rhythmate

@@ -4,6 +4,7 @@
 
 #include "core/context.h"
 #include "core/screen.h"
+#include "platform/user_interrupt.h"
 
 namespace rhythmate {
 namespace {
@@ -39,6 +40,7 @@ void chooseVideoType(Context& ctx) {
       continue;
     }
     char choice = key.size() == 1 ? key[0] : '\0';
+    if (choice == kInterruptKey) throw UserInterrupt{};
     if (choice == '\r') choice = fortyColumns ? 'C' : 'H';
     // clang-format off
     switch (choice) {

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "platform/user_interrupt.h"
 
 namespace rhythmate {
 namespace {
 
 constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kTab = 9;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kDelete = 127;  // what many terminals send for Backspace
 constexpr int kMessageRow = 25;
@@ -52,6 +54,9 @@ bool printable(std::uint8_t code) {
 
 std::string readLine(Pc& pc) {
   TextAdapter& text = pc.text();
+  // Keys typed here are data: a pasted line waits in the terminal rather than overflowing
+  // the keyboard buffer.
+  const Pc::KeysAsData keysAsData(pc);
   text.setCursorVisible(true);
   std::string line;
   std::vector<EchoCell> echoes;
@@ -65,8 +70,11 @@ std::string readLine(Pc& pc) {
       pc.beep();
       continue;
     }
-    const auto code = static_cast<std::uint8_t>(key[0]);
+    auto code = static_cast<std::uint8_t>(key[0]);
     if (code == kEnter) break;
+    if (code == kInterruptKey) throw UserInterrupt{};
+    // A tab separates like a blank: "4<TAB>4" is two items.
+    if (code == kTab) code = ' ';
     if (code == kBackspace || code == kDelete) {
       if (line.empty()) {
         pc.beep();
@@ -81,9 +89,10 @@ std::string readLine(Pc& pc) {
       pc.beep();
       continue;
     }
-    text.write(key);
+    const std::string typed(1, static_cast<char>(code));
+    text.write(typed);
     echoes.push_back(cellJustWritten(text));
-    line.push_back(key[0]);
+    line.push_back(typed[0]);
   }
   text.newLine();
   text.setCursorVisible(false);

@@ -52,7 +52,8 @@ void Pc::drainNoteStarts() {
 
 void Pc::checkPoint() {
   KeyStroke key;
-  while (host_.keys->poll(key)) {
+  while (!(keysAreData_ && keyboard_.waiting() >= KeyboardBuffer::kMaxWaiting) &&
+         host_.keys->poll(key)) {
     if (!keyboard_.push(key)) beep();
   }
   drainNoteStarts();

@@ -33,8 +33,9 @@ class Pc {
   HostPorts& host() { return host_; }
 
   // A check point: keys that arrived go into the keyboard buffer (a full buffer drops the key
-  // with a beep), a due low-queue handler runs, a failed sound device is replaced by the
-  // silent one, and the shown page goes to the display when it changed.
+  // with a beep; while keys are data they wait at the host instead), a due low-queue handler runs,
+  // a failed sound device is replaced by the silent one, and the shown page goes to the display
+  // when it changed.
   void checkPoint();
   // An idle moment: waits at most about a millisecond, waking early for a key or a note
   // that begins; then a check point.
@@ -47,6 +48,20 @@ class Pc {
   // One trace line from the program (the beat engine's steps), when a trace is kept.
   void trace(std::string_view name, std::string_view fields);
 
+  // While one lives, keys are data (line input waits): the host keeps the keys that find no
+  // room in the keyboard buffer, none is dropped.
+  class KeysAsData {
+   public:
+    explicit KeysAsData(Pc& pc) : pc_(pc), before_(pc.keysAreData_) { pc_.keysAreData_ = true; }
+    ~KeysAsData() { pc_.keysAreData_ = before_; }
+    KeysAsData(const KeysAsData&) = delete;
+    KeysAsData& operator=(const KeysAsData&) = delete;
+
+   private:
+    Pc& pc_;
+    bool before_;
+  };
+
  private:
   void startSound();
   void replaceFailedSound();
@@ -58,6 +73,7 @@ class Pc {
   MusicQueue music_;
   Clock clock_;
   std::string traceFields_;
+  bool keysAreData_ = false;
 };
 
 }  // namespace rhythmate

@@ -9,6 +9,7 @@
 #include "core/text_stream.h"
 #include "engine/bar_score.h"
 #include "platform/line_input.h"
+#include "platform/user_interrupt.h"
 #include "rhythm/interval_conversion.h"
 #include "rhythm/rhythm_analysis.h"
 #include "rhythm/rhythm_graphic.h"
@@ -94,7 +95,7 @@ void askTempo(Context& ctx) {
   ctx.tempo.tempo = convertTempoAnswer(ctx.rhythm.tempoAnswer);
 }
 
-// Y, y, N, n or Enter; any other key beeps and the wait goes on.
+// Y, y, N, n or Enter; Ctrl+C leaves the program; any other key beeps and the wait goes on.
 void askAccent(Context& ctx) {
   printAt(ctx, 23, 1, "Accent on (first) beat(s)? [Y]/N: ");
   Pc& pc = ctx.pc;
@@ -113,6 +114,7 @@ void askAccent(Context& ctx) {
       accentsOn = false;
       break;
     }
+    if (key == std::string(1, kInterruptKey)) throw UserInterrupt{};
     pc.beep();
   }
   ctx.rhythm.accentsOn = accentsOn;

@@ -402,6 +402,28 @@ INSTANTIATE_TEST_SUITE_P(
                       FalseKeyCase{"Delete", 0, 83}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Ctrl+C at each question before the Main page ends the whole program at once, status 130.
+TEST(SessionKeys, CtrlCAtEachQuestionEndsTheProgram) {
+  struct Case {
+    const char* question;
+    const char* answersBefore;
+  };
+  for (const Case& c : {Case{"video type", ""}, Case{"rhythm", "C"}, Case{"tempo", "C-4 4 6\r"},
+                        Case{"accents", "C\r90\r"}}) {
+    SCOPED_TRACE(c.question);
+    host::SimulatedHost sim;
+    Pc pc(sim.ports(), AdapterKind::Pages40);
+    sim.scriptText(0.5, c.answersBefore);
+    sim.scriptText(1.0, "\x03");
+    sim.scriptText(2.0, "C\r\r\r \x1bQ");  // would reach the Main page and quit with 0
+    const ProgramResult result = runProgram(pc);
+    EXPECT_EQ(result.exitStatus, 130);
+    EXPECT_TRUE(result.errorLine.empty());
+    EXPECT_NEAR(sim.now(), 1.0, 0.01);
+    EXPECT_TRUE(sim.onsets().empty());
+  }
+}
+
 TEST(SessionKeys, AFalseKeyWhileRunningIsShownWithoutABeep) {
   Session s;
   s.enter("4 4 4 4");

@@ -6,6 +6,7 @@
 
 #include "host/simulated_host.h"
 #include "platform/pc.h"
+#include "platform/user_interrupt.h"
 
 namespace rhythmate {
 namespace {
@@ -122,7 +123,6 @@ TEST_F(LineInputTest, RefusedKeysBeepAndLeaveNoTrace) {
   };
   const Refused refused[] = {
       {1, 30},   // Ctrl+A
-      {9, 15},   // Tab
       {27, 1},   // ESC
       {10, 36},  // Ctrl+J
       {0, 59},   // F1
@@ -165,6 +165,52 @@ TEST_F(LineInputTest, TakesAThousandCharactersAndBeepsBeyond) {
   EXPECT_EQ(row(23), padded(typed.substr(987, 13)));
   EXPECT_EQ(row(22), typed.substr(947, 40));
   EXPECT_EQ(text.cursorRow(), 24);
+}
+
+TEST_F(LineInputTest, TabIsTakenAsABlank) {
+  pc.text().locate(5, 1);
+  type(0.01, "4\t4\t\t-6\r");
+  EXPECT_EQ(readLine(pc), "4 4  -6");
+  EXPECT_EQ(row(5), padded("4 4  -6"));
+  EXPECT_EQ(sim.bells(), 0);
+}
+
+TEST_F(LineInputTest, CtrlCLeavesTheQuestion) {
+  pc.text().locate(5, 1);
+  double t = type(0.01, "4 4");
+  t = key(t, 3, 46);  // Ctrl+C
+  type(t, "4\r");
+  EXPECT_THROW(readLine(pc), UserInterrupt);
+  EXPECT_NEAR(sim.now(), t - 0.02, 1e-6);  // at once, not at the Enter after it
+  EXPECT_EQ(sim.bells(), 0);
+}
+
+// A pasted line arrives all at once; the buffer takes 15 keys and the rest wait at the host
+// until there is room, so nothing is dropped however long the line is.
+TEST_F(LineInputTest, APastedLineArrivesWhole) {
+  for (const std::string item : {"1 ", "32767 "}) {
+    SCOPED_TRACE(item);
+    host::SimulatedHost paste;
+    Pc pastePc(paste.ports(), AdapterKind::Pages40);
+    std::string line;
+    for (int i = 0; i < 130; ++i) line += item;
+    paste.scriptText(0.5, line + "\r");
+    EXPECT_EQ(readLine(pastePc), line);
+    EXPECT_EQ(paste.bells(), 0);
+  }
+}
+
+// Outside line input keys are commands: one arriving while 15 wait is dropped with a beep.
+TEST_F(LineInputTest, OutsideLineInputAFullBufferStillDropsKeys) {
+  sim.scriptText(0.0, std::string(20, 'x'));
+  sim.advance(0.01);
+  pc.checkPoint();
+  EXPECT_EQ(pc.keyboard().waiting(), KeyboardBuffer::kMaxWaiting);
+  EXPECT_EQ(sim.bells(), 5);
+  pc.text().locate(5, 1);
+  type(0.05, "\r");
+  // The five dropped keys are gone: the line holds the 15 that waited.
+  EXPECT_EQ(readLine(pc), std::string(15, 'x'));
 }
 
 }  // namespace

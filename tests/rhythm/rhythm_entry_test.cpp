@@ -242,13 +242,44 @@ TEST(EntryDialog, ThousandCharacterLineIsTakenAndContained) {
 TEST(EntryDialog, ControlKeysNeverReachTheRhythm) {
   ProgramFixture program;
   int bells = program.sim.bells();
-  Typist(program).type("4").key(1, 30).key(9, 15).key(27, 1).type(" -4").extendedKey(75).type(
-      "\r\r\r");
+  Typist(program).type("4").key(1, 30).key(27, 1).type(" -4").extendedKey(75).type("\r\r\r");
   enterRhythm(program.ctx);
   EXPECT_EQ(program.ctx.rhythm.rhythmText, "4 -4");
   EXPECT_EQ(program.textAt(0, 9, 1, 18), "Enter rhythm:4 -4 ");
-  EXPECT_EQ(program.sim.bells(), bells + 4);
+  EXPECT_EQ(program.sim.bells(), bells + 3);
   EXPECT_EQ(program.ctx.rhythm.beatCount, 2);
+}
+
+TEST(EntryDialog, ATabSeparatesTwoItems) {
+  ProgramFixture program;
+  Typist(program).key(9, 15).type("4").key(9, 15).type("4\r\r\r");
+  enterRhythm(program.ctx);
+  EXPECT_EQ(program.ctx.rhythm.beatCount, 2);
+  EXPECT_EQ(program.ctx.rhythm.barLength, 8);
+}
+
+// A line pasted at once gives the same rhythm as the same line typed slowly, past the 15
+// keys the keyboard buffer holds.
+TEST(EntryDialog, APastedRhythmEqualsTheSameRhythmTypedSlowly) {
+  struct Case {
+    std::string item;
+    int items;
+  };
+  for (const Case& c : {Case{"1 ", 130}, Case{"32767 ", 128}}) {
+    std::string line;
+    for (int i = 0; i < c.items; ++i) line += c.item;
+    ProgramFixture typed;
+    Typist(typed).type(line + "\r\r\r");
+    enterRhythm(typed.ctx);
+    ProgramFixture pasted;
+    pasted.sim.scriptText(0.2, line + "\r\r\r");
+    enterRhythm(pasted.ctx);
+    SCOPED_TRACE(c.item);
+    EXPECT_EQ(typed.ctx.rhythm.beatCount, 128);
+    EXPECT_EQ(pasted.ctx.rhythm.beatCount, typed.ctx.rhythm.beatCount);
+    EXPECT_EQ(pasted.ctx.rhythm.barLength, typed.ctx.rhythm.barLength);
+    EXPECT_EQ(pasted.ctx.rhythm.rhythmText, typed.ctx.rhythm.rhythmText);
+  }
 }
 
 TEST(EntryDialog, AccentQuestionTakesOnlyItsAnswers) {

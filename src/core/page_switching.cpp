@@ -1,11 +1,11 @@
 #include "core/page_switching.h"
-#include "core/message_keys.h"
 
 #include <cmath>
 #include <string>
 
 #include "core/context.h"
 #include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/screen.h"

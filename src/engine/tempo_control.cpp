@@ -176,7 +176,6 @@ void rebuildTempoLine(Context& ctx) {
       const int column = start + static_cast<int>(i);  // 1-based
       if (column >= 1 && column <= 40) line[column - 1] = title[i];
     }
-    tempo.tempoLine = line;
     ctx.frame.standardLines[kTempoLine] = line;
   }
   tempo.lineDirection = autoTempo.autoChange;

@@ -65,7 +65,7 @@ void expandShorthand(Context& ctx) {
   at(ctx, 9, 14);
   for (int i = 1; i <= count; ++i) ctx.pc.text().writeNumber(static_cast<float>(interval));
   applyPreset(ctx, kNormal);
-  rhythm.entryEndRow = ctx.pc.text().cursorRow();
+  ctx.entry.entryEndRow = ctx.pc.text().cursorRow();
 }
 
 int signatureUnitOf(const RhythmModel& rhythm, bool uniform) {

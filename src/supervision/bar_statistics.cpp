@@ -280,8 +280,7 @@ void refreshClockLines(Context& ctx) {
   if (!((ctx.load.statsSuppression == 0 && queued > 0) || isIdle(ctx))) return;
   if (pageWithoutMessageLine(ctx)) return;
   if (queueBusyOrIdle(ctx)) {
-    expiryTest(ctx);
-    if (ctx.frame.message.messageExpired) nextStandardMessage(ctx);
+    if (expiryTest(ctx)) nextStandardMessage(ctx);
   }
   if (ctx.frame.page.currentPage != 0) return;
   if (!(ctx.pc.music().queuedNotes() > 0 || isIdleOrFinishing(ctx))) return;

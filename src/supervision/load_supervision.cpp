@@ -242,13 +242,13 @@ void showFreeMemory(Context& ctx) {
 
 void messageFollowUp(Context& ctx) {
   MessageLine& message = ctx.frame.message;
-  expiryTest(ctx);
-  if (message.shownKey == kErrorSlow && message.messageExpired) {
+  const bool expired = expiryTest(ctx);
+  if (message.shownKey == kErrorSlow && expired) {
     ctx.frame.keys.pendingKey =
         PendingKey::typed('R');  // the processor cannot play this: enter another rhythm
   }
   if (queueBusyOrIdle(ctx) && message.shownKey.starts_with(kErrorPrefix) &&
-      ctx.load.statsSuppression > 0 && message.messageExpired) {
+      ctx.load.statsSuppression > 0 && expired) {
     announcePage(ctx);
   }
 }

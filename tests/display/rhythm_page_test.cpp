@@ -1,6 +1,4 @@
 #include "display/rhythm_page.h"
-#include "core/page_ids.h"
-#include "core/presets.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +6,8 @@
 #include <vector>
 
 #include "core/helpers.h"
+#include "core/page_ids.h"
+#include "core/presets.h"
 #include "core/screen.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"

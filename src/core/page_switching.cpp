@@ -4,12 +4,12 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/screen.h"
 #include "core/standard_lines.h"
+#include "core/state_tests.h"
 #include "platform/program_error.h"
 
 namespace rhythmate {

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "display/mini_pendulum.h"
 #include "display/rhythm_page.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/context.h"
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 #include "core/screen.h"
 #include "display/rhythm_page_layout.h"
 #include "rhythm/interval_conversion.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/standard_lines.h"
 #include "engine/auto_tempo.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "core/helpers.h"
 #include "core/presets.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "frame/startup.h"
 #include "support/program_fixture.h"
 

@@ -1,5 +1,5 @@
 #include "rhythm/accent.h"
-#include "core/helpers.h"
+#include "core/state_tests.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/helpers.h"
 #include "core/presets.h"
+#include "core/state_tests.h"
 #include "support/program_fixture.h"
 
 namespace rhythmate {

@@ -10,6 +10,7 @@
 #include "core/text_stream.h"
 #include "engine/tempo_control.h"
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
 #include "rhythm/rhythm_graphic.h"
 #include "support/program_fixture.h"
 
@@ -242,8 +243,14 @@ TEST(EntryDialog, ThousandCharacterLineIsTakenAndContained) {
 TEST(EntryDialog, ControlKeysNeverReachTheRhythm) {
   ProgramFixture program;
   int bells = program.sim.bells();
-  Typist(program).type("4").key(1, 30).key(9, 15).key(27, 1).type(" -4").extendedKey(75).type(
-      "\r\r\r");
+  Typist(program)
+      .type("4")
+      .key(1, 30)
+      .key(9, 15)
+      .key(27, 1)
+      .type(" -4")
+      .extendedKey(scan::Left)
+      .type("\r\r\r");
   enterRhythm(program.ctx);
   EXPECT_EQ(program.ctx.rhythm.rhythmText, "4 -4");
   EXPECT_EQ(program.textAt(0, 9, 1, 18), "Enter rhythm:4 -4 ");
@@ -272,8 +279,8 @@ TEST(EntryDialog, OtherKeysAtTheAccentQuestionBeepAndTheWaitGoesOn) {
   std::string accentWhileWaiting = "unset";
   Typist(program)
       .type("\r\rXq ")
-      .extendedKey(59)  // F1
-      .extendedKey(72)  // cursor up
+      .extendedKey(scan::F1)
+      .extendedKey(scan::Up)
       .then([&] { accentWhileWaiting = program.textAt(0, 23, 35, 3); })
       .type("n");
   enterRhythm(program.ctx);

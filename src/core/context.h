@@ -4,6 +4,7 @@
 
 #include "core/display_state.h"
 #include "core/engine_state.h"
+#include "core/entry_dialog_state.h"
 #include "core/frame_state.h"
 #include "core/rhythm_model.h"
 #include "core/supervision_state.h"
@@ -18,6 +19,7 @@ struct Context {
   TextStream texts;
   FrameState frame;
   RhythmModel rhythm;
+  EntryDialogState entry;
   EngineState engine;
   TempoState tempo;
   AutoTempoState autoTempo;

@@ -59,7 +59,6 @@ struct TempoState {
   int tempoNameIndex = 10;
   int previousTempoNameIndex = 10;
   int lineDirection = kTempoLineStale;  // autoChange when the tempo line was last built
-  std::string tempoLine;                // also standardLines[5]
 };
 
 struct AutoTempoState {

@@ -16,8 +16,6 @@ namespace rhythmate {
 
 inline constexpr const char* kVersionText = RHYTHMATE_VERSION_TEXT;  // 4 characters
 inline constexpr const char* kReleaseDate = RHYTHMATE_RELEASE_DATE;  // dd/mm-yy
-inline constexpr int kMaxBeats = 128;
-inline constexpr int kSixteenthsPerWhole = 16;
 
 enum class VideoType { Color, BlackWhite, MonoGray, Hercules };
 
@@ -57,7 +55,6 @@ struct MessageLine {
   float shownSeconds = 0;
   Preset shownPreset = kNormal;
   float shownAt = 0;
-  bool messageExpired = false;
   int standardIndex = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "core/message_keys.h"
 
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 
 namespace rhythmate {
 

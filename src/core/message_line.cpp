@@ -1,11 +1,11 @@
 #include "core/message_line.h"
-#include "core/message_keys.h"
 
 #include "core/context.h"
-#include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 
@@ -92,9 +92,9 @@ void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step) {
   returnToMainPage(ctx);
 }
 
-void expiryTest(Context& ctx) {
-  MessageLine& message = ctx.frame.message;
-  message.messageExpired = clockSecondsSince(ctx, message.shownAt) > message.shownSeconds;
+bool expiryTest(Context& ctx) {
+  const MessageLine& message = ctx.frame.message;
+  return clockSecondsSince(ctx, message.shownAt) > message.shownSeconds;
 }
 
 }  // namespace rhythmate

@@ -15,7 +15,7 @@ void showMessage(Context& ctx);
 void showKeyError(Context& ctx);
 void showFalseKey(Context& ctx);
 void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step);
-void expiryTest(Context& ctx);
+bool expiryTest(Context& ctx);
 // Fills the five request fields in one call.
 void requestMessage(Context& ctx, const std::string& key, const std::string& textCp437,
                     float seconds, MessageKind kind, Preset preset);

@@ -1,16 +1,17 @@
 #include "core/page_switching.h"
-#include "core/message_keys.h"
 
 #include <cmath>
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
+#include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/screen.h"
 #include "core/standard_lines.h"
+#include "core/state_tests.h"
 #include "platform/program_error.h"
+#include "platform/scan_codes.h"
 
 namespace rhythmate {
 namespace {
@@ -86,7 +87,8 @@ void announcePage(Context& ctx) {
 
 void keyForSavedPage(Context& ctx) {
   int saved = ctx.frame.page.savedPage;
-  ctx.frame.keys.pendingKey = PendingKey::extended(saved == 0 ? 68 : 58 + saved);
+  ctx.frame.keys.pendingKey =
+      PendingKey::extended(saved == 0 ? scan::F10 : scan::functionKey(saved));
 }
 
 }  // namespace rhythmate

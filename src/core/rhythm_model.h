@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/frame_state.h"
-
 namespace rhythmate {
+
+inline constexpr int kMaxBeats = 128;  // a longer rhythm line is cut after this many beats
+inline constexpr int kSixteenthsPerWhole = 16;
 
 struct RhythmModel {
   std::string rhythmText;
@@ -24,9 +25,6 @@ struct RhythmModel {
   std::vector<int> beatExtraWholeRests = std::vector<int>(2);
   bool accentsOn = true;  // whether accents are played and shown
   bool rhythmAccepted = false;
-  // Entry dialog.
-  int entryEndRow = 9;
-  std::string tempoAnswer;
 };
 
 }  // namespace rhythmate

@@ -3,9 +3,9 @@
 #include <cstdlib>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/page_ids.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "display/mini_pendulum.h"
 #include "display/rhythm_page.h"
 #include "rhythm/rhythm_analysis.h"

@@ -1,13 +1,13 @@
 #include <array>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
 #include "core/standard_lines.h"
+#include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "display/pendulum_pages.h"
 #include "display/rhythm_page.h"

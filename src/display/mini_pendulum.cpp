@@ -1,8 +1,8 @@
 #include "display/mini_pendulum.h"
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "rhythm/rhythm_analysis.h"
 

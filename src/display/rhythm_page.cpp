@@ -1,10 +1,11 @@
 #include "display/rhythm_page.h"
 
 #include "core/context.h"
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "engine/tempo_control.h"
 #include "platform/cp437.h"
 #include "platform/mml_parser.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {

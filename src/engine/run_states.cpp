@@ -4,12 +4,13 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
+#include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"

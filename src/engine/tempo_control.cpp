@@ -5,17 +5,19 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
+#include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
 #include "core/standard_lines.h"
+#include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
 #include "platform/mml_parser.h"
+#include "platform/scan_codes.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/keyboard_guard.h"
 #include "supervision/load_supervision.h"
@@ -125,31 +127,31 @@ void tempoKeyAction(Context& ctx) {
   const float current = static_cast<float>(tempo);
 
   switch (ctx.frame.keys.pendingKey.scan) {
-    case 71:  // Home
+    case scan::Home:
       tempo = roundedTempo(onMetronome ? current * 0.5f : current * 2.0f);
       break;
-    case 72:  // Up
+    case scan::Up:
       tempo = steppedTempo(tempo, (onMetronome ? -10 : 10) * count);
       break;
-    case 73:  // PgUp
+    case scan::PgUp:
       tempo = roundedTempo(onMetronome ? current * kFourthRootOfHalf : current * 1.5f);
       break;
-    case 75:  // Left
+    case scan::Left:
       tempo = steppedTempo(tempo, -count);
       break;
-    case 76:  // keypad 5
+    case scan::Keypad5:
       tempo = 120;
       break;
-    case 77:  // Right
+    case scan::Right:
       tempo = steppedTempo(tempo, count);
       break;
-    case 79:  // End
+    case scan::End:
       tempo = roundedTempo(onMetronome ? current / 0.5f : current / 2.0f);
       break;
-    case 80:  // Down
+    case scan::Down:
       tempo = steppedTempo(tempo, (onMetronome ? 10 : -10) * count);
       break;
-    case 81:  // PgDn
+    case scan::PgDn:
       tempo = roundedTempo(onMetronome ? current / kFourthRootOfHalf : current / 1.5f);
       break;
     default:
@@ -176,7 +178,6 @@ void rebuildTempoLine(Context& ctx) {
       const int column = start + static_cast<int>(i);  // 1-based
       if (column >= 1 && column <= 40) line[column - 1] = title[i];
     }
-    tempo.tempoLine = line;
     ctx.frame.standardLines[kTempoLine] = line;
   }
   tempo.lineDirection = autoTempo.autoChange;

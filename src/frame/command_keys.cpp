@@ -3,18 +3,19 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "frame/page_switch_command.h"
 #include "pages/main_page.h"
+#include "platform/scan_codes.h"
 #include "rhythm/accent.h"
 #include "rhythm/rhythm_entry.h"
 #include "supervision/bar_statistics.h"
@@ -34,17 +35,17 @@ bool isKey(const Context& ctx, char character) {
 
 // Keypad and cursor keys steer the tempo by scan code, whatever the character, so the
 // keypad acts the same with Num Lock on or off.
-bool isTempoKey(int scan) {
-  switch (scan) {
-    case 71:
-    case 72:
-    case 73:
-    case 75:
-    case 76:
-    case 77:
-    case 79:
-    case 80:
-    case 81:
+bool isTempoKey(int code) {
+  switch (code) {
+    case scan::Home:
+    case scan::Up:
+    case scan::PgUp:
+    case scan::Left:
+    case scan::Keypad5:
+    case scan::Right:
+    case scan::End:
+    case scan::Down:
+    case scan::PgDn:
       return true;
     default:
       return false;
@@ -85,10 +86,10 @@ void newRhythm(Context& ctx) {
   showFreeMemory(ctx);
 }
 
-// The main-row digits 1 to 9 (scan codes 2 to 10) set the amount of the automatic change.
+// The main-row digits 1 to 9 set the amount of the automatic change.
 bool isMainRowDigit(const Context& ctx) {
   const PendingKey& key = ctx.frame.keys.pendingKey;
-  return keyIn(ctx, "123456789") && key.scan >= 2 && key.scan <= 10;
+  return keyIn(ctx, "123456789") && key.scan >= scan::Digit1 && key.scan <= scan::Digit9;
 }
 
 // The key after ESC: Q ends the program, the control keys toggle their settings.
@@ -181,7 +182,7 @@ void dispatchKey(Context& ctx) {
       stopAutoChange(ctx);
     else
       startRallentando(ctx);
-  } else if (isKey(ctx, '0') && keys.pendingKey.scan == 11) {
+  } else if (isKey(ctx, '0') && keys.pendingKey.scan == scan::Digit0) {
     zeroAmount(ctx);
   } else if (isMainRowDigit(ctx)) {
     amountDigit(ctx, keys.pendingKey.character - '0');

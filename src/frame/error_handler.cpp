@@ -1,7 +1,7 @@
 #include "frame/error_handler.h"
-#include "core/page_ids.h"
 
 #include "core/context.h"
+#include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
 #include "platform/cp437.h"

@@ -1,7 +1,8 @@
 #include "frame/main_loop.h"
 
 #include "core/context.h"
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
+#include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "engine/run_states.h"
 #include "frame/command_keys.h"

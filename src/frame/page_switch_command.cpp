@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "display/mini_pendulum.h"
 #include "display/rhythm_page.h"
@@ -22,6 +22,7 @@
 #include "pages/dos_play_pages.h"
 #include "pages/main_page.h"
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/load_supervision.h"
 
@@ -33,15 +34,10 @@ void finishPageSwitch(Context& ctx) {
   reliefStep(ctx);
 }
 
-constexpr int kFirstFunctionScan = 59;  // F1; F10 is 68
-constexpr int kLastFunctionScan = 68;
-
-// The scan code of F1..F10 in pendingKey, or 0 for any other key.
-int functionKeyScan(const Context& ctx) {
+// Which of F1..F10 the waiting key is, or 0 for any other key.
+int functionKeyNumber(const Context& ctx) {
   const PendingKey& key = ctx.frame.keys.pendingKey;
-  if (!key.isExtended()) return 0;
-  const int scan = key.scan;
-  return scan >= kFirstFunctionScan && scan <= kLastFunctionScan ? scan : 0;
+  return key.isExtended() ? scan::functionKeyNumber(key.scan) : 0;
 }
 
 void refuse(Context& ctx, std::string_view textUtf8) {
@@ -54,8 +50,8 @@ void refuse(Context& ctx, std::string_view textUtf8) {
 
 // Pages that cannot be shown without the 40-column mode: Info, the three pendulum pages and
 // the Metronome page (F4 to F7 and F9).
-bool needsFortyColumns(int scan) {
-  return (scan >= 62 && scan <= 65) || scan == 67;
+bool needsFortyColumns(int functionKey) {
+  return (functionKey >= 4 && functionKey <= 7) || functionKey == 9;
 }
 
 // A text page keeps its picture on a video page of its own: showing it, its title and its
@@ -128,24 +124,24 @@ void enterPage(Context& ctx, int p) {
 }  // namespace
 
 bool switchPage(Context& ctx) {
-  const int scan = functionKeyScan(ctx);
-  if (scan == 0) return false;
+  const int functionKey = functionKeyNumber(ctx);
+  if (functionKey == 0) return false;
   PageState& page = ctx.frame.page;
 
   if (ctx.frame.noVideoPages) {
-    if (scan == kLastFunctionScan) {
+    if (functionKey == 10) {  // F10: the Main page, which is always there
       consumeKey(ctx);
     } else {
       refuse(ctx, "Page switch not possible on MDA/Hercules");
     }
     return true;
   }
-  if (ctx.frame.columnOffset > 0 && needsFortyColumns(scan)) {
+  if (ctx.frame.columnOffset > 0 && needsFortyColumns(functionKey)) {
     refuse(ctx, "Page switch not possible on 80x25 screen");
     return true;
   }
 
-  const int p = (scan - 58) % 10;
+  const int p = functionKey % 10;  // F1..F9 show pages 1..9, F10 the Main page
   if (page.currentPage == p && p != kDosPage && p != kMetronomePage) {
     consumeKey(ctx);  // shown already
     return true;

@@ -3,42 +3,13 @@
 
 #include <curses.h>
 
-#include <array>
 #include <string_view>
 
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
 
 namespace rhythmate::host {
 namespace {
-
-// US layout: scan codes of the printable ASCII characters, row by row, unshifted and shifted.
-struct ScanRow {
-  std::string_view plain;
-  std::string_view shifted;
-  std::array<std::uint8_t, 13> scans;
-};
-constexpr ScanRow kScanRows[] = {
-    {"`1234567890-=", "~!@#$%^&*()_+", {41, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
-    {"qwertyuiop[]\\", "QWERTYUIOP{}|", {16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 43}},
-    {"asdfghjkl;'", "ASDFGHJKL:\"", {30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40}},
-    {"zxcvbnm,./", "ZXCVBNM<>?", {44, 45, 46, 47, 48, 49, 50, 51, 52, 53}},
-};
-
-constexpr std::uint8_t kScanSpace = 57;
-constexpr std::uint8_t kScanEscape = 1;
-constexpr std::uint8_t kScanBackspace = 14;
-constexpr std::uint8_t kScanTab = 15;
-constexpr std::uint8_t kScanEnter = 28;
-
-std::uint8_t scanOfPrintable(char character) {
-  if (character == ' ') return kScanSpace;
-  for (const ScanRow& row : kScanRows) {
-    for (std::size_t i = 0; i < row.plain.size(); ++i) {
-      if (row.plain[i] == character || row.shifted[i] == character) return row.scans[i];
-    }
-  }
-  return 0;
-}
 
 constexpr KeyStroke extended(std::uint8_t scan) {
   return KeyStroke{0, scan};
@@ -50,32 +21,32 @@ std::optional<KeyStroke> decodeCharacter(std::uint32_t character) {
       return std::nullopt;  // Ctrl+Space / Ctrl+@: looks like an extended key, never sent
     case 8:
     case 127:
-      return KeyStroke{8, kScanBackspace};
+      return KeyStroke{8, scan::Backspace};
     case 9:
-      return KeyStroke{9, kScanTab};
+      return KeyStroke{9, scan::Tab};
     case 13:
-      return KeyStroke{13, kScanEnter};
+      return KeyStroke{13, scan::Enter};
     case 27:
-      return KeyStroke{27, kScanEscape};
+      return KeyStroke{27, scan::Escape};
     case 28:
-      return KeyStroke{28, 43};  // Ctrl+Backslash
+      return KeyStroke{28, scan::usLayoutScan('\\')};  // Ctrl+Backslash
     case 29:
-      return KeyStroke{29, 27};  // Ctrl+]
+      return KeyStroke{29, scan::usLayoutScan(']')};  // Ctrl+]
     case 30:
-      return KeyStroke{30, 7};  // Ctrl+^ (Ctrl+6)
+      return KeyStroke{30, scan::usLayoutScan('6')};  // Ctrl+^ (Ctrl+6)
     case 31:
-      return KeyStroke{31, 12};  // Ctrl+_ (Ctrl+-)
+      return KeyStroke{31, scan::Minus};  // Ctrl+_ (Ctrl+-)
     default:
       break;
   }
   if (character < 27) {
     // Ctrl+letter: the control code with the letter's scan code.
     return KeyStroke{static_cast<std::uint8_t>(character),
-                     scanOfPrintable(static_cast<char>('a' + character - 1))};
+                     scan::usLayoutScan(static_cast<char>('a' + character - 1))};
   }
   if (character < 127) {
     return KeyStroke{static_cast<std::uint8_t>(character),
-                     scanOfPrintable(static_cast<char>(character))};
+                     scan::usLayoutScan(static_cast<char>(character))};
   }
   // Beyond ASCII: the PC character of that letter or sign, typed through the Alt keypad
   // (no scan code). Control-range glyphs would read as control keys, so they are dropped.
@@ -87,65 +58,64 @@ std::optional<KeyStroke> decodeCharacter(std::uint32_t character) {
 std::optional<KeyStroke> decodeKeyCode(int code) {
   if (code >= kKeypad0 && code <= kKeypad0 + 9) {
     // With Num Lock on the PC gives the digit with the keypad key's scan code.
-    static constexpr std::uint8_t kKeypadScans[10] = {82, 79, 80, 81, 75, 76, 77, 71, 72, 73};
     const int digit = code - kKeypad0;
-    return KeyStroke{static_cast<std::uint8_t>('0' + digit), kKeypadScans[digit]};
+    return KeyStroke{static_cast<std::uint8_t>('0' + digit), scan::kKeypadDigits[digit]};
   }
   switch (code) {
     case kKeypadPoint:
-      return KeyStroke{'.', 83};
+      return KeyStroke{'.', scan::KeypadPoint};
     case kKeypadPlus:
-      return KeyStroke{'+', 78};
+      return KeyStroke{'+', scan::KeypadPlus};
     case kKeypadMinus:
-      return KeyStroke{'-', 74};
+      return KeyStroke{'-', scan::KeypadMinus};
     case kKeypadTimes:
-      return KeyStroke{'*', 55};
+      return KeyStroke{'*', scan::KeypadTimes};
     case kKeypadDivide:
-      return KeyStroke{'/', 53};
+      return KeyStroke{'/', scan::KeypadDivide};
     case kKeypadEnter:
-      return KeyStroke{13, kScanEnter};
+      return KeyStroke{13, scan::Enter};
     case KEY_HOME:
     case KEY_A1:
-      return extended(71);
+      return extended(scan::Home);
     case KEY_UP:
-      return extended(72);
+      return extended(scan::Up);
     case KEY_PPAGE:
     case KEY_A3:
-      return extended(73);
+      return extended(scan::PgUp);
     case KEY_LEFT:
-      return extended(75);
+      return extended(scan::Left);
     case KEY_B2:
     case KEY_BEG:
-      return extended(76);
+      return extended(scan::Keypad5);
     case KEY_RIGHT:
-      return extended(77);
+      return extended(scan::Right);
     case KEY_END:
     case KEY_C1:
-      return extended(79);
+      return extended(scan::End);
     case KEY_DOWN:
-      return extended(80);
+      return extended(scan::Down);
     case KEY_NPAGE:
     case KEY_C3:
-      return extended(81);
+      return extended(scan::PgDn);
     case KEY_IC:
-      return extended(82);
+      return extended(scan::Insert);
     case KEY_DC:
-      return extended(83);
+      return extended(scan::Delete);
     case KEY_BTAB:
-      return extended(15);  // Shift+Tab
+      return extended(scan::Tab);  // Shift+Tab
     case KEY_ENTER:
-      return KeyStroke{13, kScanEnter};
+      return KeyStroke{13, scan::Enter};
     case KEY_BACKSPACE:
-      return KeyStroke{8, kScanBackspace};
+      return KeyStroke{8, scan::Backspace};
     case KEY_F(11):
-      return extended(133);
+      return extended(scan::F11);
     case KEY_F(12):
-      return extended(134);
+      return extended(scan::F12);
     default:
       break;
   }
   if (code >= KEY_F(1) && code <= KEY_F(10)) {
-    return extended(static_cast<std::uint8_t>(59 + code - KEY_F(1)));
+    return extended(scan::functionKey(1 + code - KEY_F(1)));
   }
   return std::nullopt;
 }

@@ -3,10 +3,11 @@
 #include <cstdlib>
 
 #include "core/context.h"
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "engine/bar_score.h"
 #include "rhythm/rhythm_analysis.h"
 

@@ -7,11 +7,11 @@
 
 #include "core/context.h"
 #include "core/frame_state.h"
-#include "core/helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/page_text.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "core/text_stream.h"
 #include "display/mini_pendulum.h"
 #include "engine/auto_tempo.h"

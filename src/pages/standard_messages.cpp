@@ -1,9 +1,9 @@
 #include "pages/standard_messages.h"
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
+#include "core/numeric_helpers.h"
 #include "core/standard_lines.h"
 
 namespace rhythmate {

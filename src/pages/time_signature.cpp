@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/screen.h"
 

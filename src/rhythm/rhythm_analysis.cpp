@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/context.h"
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 #include "core/screen.h"
 #include "display/rhythm_page_layout.h"
 #include "rhythm/interval_conversion.h"
@@ -65,7 +65,7 @@ void expandShorthand(Context& ctx) {
   at(ctx, 9, 14);
   for (int i = 1; i <= count; ++i) ctx.pc.text().writeNumber(static_cast<float>(interval));
   applyPreset(ctx, kNormal);
-  rhythm.entryEndRow = ctx.pc.text().cursorRow();
+  ctx.entry.entryEndRow = ctx.pc.text().cursorRow();
 }
 
 int signatureUnitOf(const RhythmModel& rhythm, bool uniform) {

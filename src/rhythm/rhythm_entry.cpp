@@ -65,14 +65,14 @@ void askRhythm(Context& ctx) {
   while (!rhythm.rhythmAccepted) {
     printAt(ctx, 9, 1, "Enter rhythm:");
     rhythm.rhythmText = readLine(ctx.pc);
-    rhythm.entryEndRow = ctx.pc.text().cursorRow();
-    const int typedEndRow = rhythm.entryEndRow;
+    ctx.entry.entryEndRow = ctx.pc.text().cursorRow();
+    const int typedEndRow = ctx.entry.entryEndRow;
     showInputTitle(ctx);
     analyseRhythm(ctx);
     if (rhythm.rhythmAccepted) {
       buildBarScore(ctx);
     } else {
-      blankAnswerRows(ctx, std::max(typedEndRow, rhythm.entryEndRow));
+      blankAnswerRows(ctx, std::max(typedEndRow, ctx.entry.entryEndRow));
     }
   }
 }
@@ -82,7 +82,7 @@ void askRhythm(Context& ctx) {
 void makeRoomBelowRhythm(Context& ctx) {
   TextAdapter& text = ctx.pc.text();
   text.locate(24, 1);
-  for (int i = 0; i < ctx.rhythm.entryEndRow - kLastFreeRow; ++i) text.newLine();
+  for (int i = 0; i < ctx.entry.entryEndRow - kLastFreeRow; ++i) text.newLine();
 }
 
 void askTempo(Context& ctx) {
@@ -91,8 +91,8 @@ void askTempo(Context& ctx) {
   printAt(ctx, 20, 1, "Tempo may be from slow, 32 to fast, 255;");
   ctx.pc.text().newLine();
   printAt(ctx, 21, 1, "Enter tempo (crotchets/min.) [120]: ");
-  ctx.rhythm.tempoAnswer = readLine(ctx.pc);
-  ctx.tempo.tempo = convertTempoAnswer(ctx.rhythm.tempoAnswer);
+  ctx.entry.tempoAnswer = readLine(ctx.pc);
+  ctx.tempo.tempo = convertTempoAnswer(ctx.entry.tempoAnswer);
 }
 
 // Y, y, N, n or Enter; Ctrl+C leaves the program; any other key beeps and the wait goes on.

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_line.h"
+#include "core/numeric_helpers.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "engine/auto_tempo.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
@@ -280,8 +281,7 @@ void refreshClockLines(Context& ctx) {
   if (!((ctx.load.statsSuppression == 0 && queued > 0) || isIdle(ctx))) return;
   if (pageWithoutMessageLine(ctx)) return;
   if (queueBusyOrIdle(ctx)) {
-    expiryTest(ctx);
-    if (ctx.frame.message.messageExpired) nextStandardMessage(ctx);
+    if (expiryTest(ctx)) nextStandardMessage(ctx);
   }
   if (ctx.frame.page.currentPage != 0) return;
   if (!(ctx.pc.music().queuedNotes() > 0 || isIdleOrFinishing(ctx))) return;

@@ -15,10 +15,11 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
+#include "core/numeric_helpers.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "platform/cp437.h"
 
 namespace rhythmate {

@@ -14,13 +14,14 @@
 #include <string>
 
 #include "core/context.h"
-#include "core/helpers.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
+#include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "engine/auto_tempo.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
@@ -242,13 +243,13 @@ void showFreeMemory(Context& ctx) {
 
 void messageFollowUp(Context& ctx) {
   MessageLine& message = ctx.frame.message;
-  expiryTest(ctx);
-  if (message.shownKey == kErrorSlow && message.messageExpired) {
+  const bool expired = expiryTest(ctx);
+  if (message.shownKey == kErrorSlow && expired) {
     ctx.frame.keys.pendingKey =
         PendingKey::typed('R');  // the processor cannot play this: enter another rhythm
   }
   if (queueBusyOrIdle(ctx) && message.shownKey.starts_with(kErrorPrefix) &&
-      ctx.load.statsSuppression > 0 && message.messageExpired) {
+      ctx.load.statsSuppression > 0 && expired) {
     announcePage(ctx);
   }
 }

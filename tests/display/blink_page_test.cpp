@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/helpers.h"
 #include "core/page_ids.h"
+#include "core/state_tests.h"
 #include "display/beat_watch.h"
 #include "support/session.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/helpers.h"
+#include "core/state_tests.h"
 #include "display/beat_watch.h"
 #include "support/session.h"
 

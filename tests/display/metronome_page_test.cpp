@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
+#include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"
 #include "display/pendulum_pages.h"

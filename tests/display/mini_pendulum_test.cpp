@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/helpers.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "display/beat_watch.h"
 #include "support/session.h"
 

@@ -1,10 +1,10 @@
 #include "display/rhythm_page_layout.h"
-#include "core/page_ids.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "core/page_ids.h"
 #include "rhythm/rhythm_analysis.h"
 #include "support/program_fixture.h"
 

@@ -1,14 +1,14 @@
 #include "display/rhythm_page.h"
-#include "core/page_ids.h"
-#include "core/presets.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/helpers.h"
+#include "core/page_ids.h"
+#include "core/presets.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"
 #include "support/engine_session.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/helpers.h"
+#include "core/state_tests.h"
 #include "frame/main_loop.h"
 #include "support/engine_session.h"
 

@@ -1,11 +1,12 @@
 #include "engine/tempo_control.h"
-#include "core/page_ids.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
+#include "core/page_ids.h"
+#include "core/standard_lines.h"
 #include "engine/auto_tempo.h"
 #include "engine/run_states.h"
 #include "platform/cp437.h"
@@ -80,14 +81,6 @@ TEST(TempoControl, ATempoOfZeroBecomesModeratoWithoutTheClampFlag) {
   EXPECT_EQ(s.ctx.tempo.tempoText, "120");
 }
 
-TEST(TempoControl, TheTempoTextCarriesTheCorrection) {
-  EngineSession s;
-  s.accept("4 4 4 4", 120);
-  s.ctx.autoTempo.tempoCorrection = -7;
-  makeTempoText(s.ctx);
-  EXPECT_EQ(s.ctx.tempo.tempoText, "113");
-}
-
 struct NameCase {
   int tempo;
   int index;
@@ -101,7 +94,8 @@ TEST_P(TempoNames, ChangeJustAboveTheirUpperLimit) {
   s.accept("4 4 4 4", GetParam().tempo);
   EXPECT_EQ(s.ctx.tempo.tempoNameIndex, GetParam().index);
   EXPECT_EQ(s.ctx.tempo.tempoNames[GetParam().index], GetParam().name);
-  EXPECT_NE(utf8OfCp437(s.ctx.tempo.tempoLine).find(std::string("  ") + GetParam().name + "  "),
+  EXPECT_NE(utf8OfCp437(s.ctx.frame.standardLines[kTempoLine])
+                .find(std::string("  ") + GetParam().name + "  "),
             std::string::npos);
 }
 
@@ -116,25 +110,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TempoControl, TheTempoLineCentresTheNameOnItsBannerPattern) {
   EngineSession s;
   s.accept("4 4 4 4", 65);
-  EXPECT_EQ(utf8OfCp437(s.ctx.tempo.tempoLine), "#≡♫≡≡♫≡≡♫≡≡♫≡≡♫  Lento  ≡≡♫≡≡♫≡≡♫≡≡♫≡≡♫≡");
-  EXPECT_EQ(s.ctx.frame.standardLines[5], s.ctx.tempo.tempoLine);
+  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[kTempoLine]),
+            "#≡♫≡≡♫≡≡♫≡≡♫≡≡♫  Lento  ≡≡♫≡≡♫≡≡♫≡≡♫≡≡♫≡");
 
   s.ctx.tempo.tempo = 121;
   applyTempo(s.ctx);
-  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[5]), "#≡♫≡≡♫≡≡♫≡≡♫≡  Allegretto  ≡≡♫≡≡♫≡≡♫≡≡♫≡");
+  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[kTempoLine]),
+            "#≡♫≡≡♫≡≡♫≡≡♫≡  Allegretto  ≡≡♫≡≡♫≡≡♫≡≡♫≡");
 
   s.ctx.tempo.tempo = 240;
   applyTempo(s.ctx);
   startAccelerando(s.ctx);
-  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[5]), "#≡♫≡≡  Prestissimo e Accellerando  ♫≡≡♫≡");
-  EXPECT_EQ(s.ctx.tempo.tempoLine.size(), 40u);
+  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[kTempoLine]),
+            "#≡♫≡≡  Prestissimo e Accellerando  ♫≡≡♫≡");
+  EXPECT_EQ(s.ctx.frame.standardLines[kTempoLine].size(), 40u);
 
   s.ctx.tempo.tempo = 110;
   applyTempo(s.ctx);
   stopAutoChange(s.ctx);
   startRallentando(s.ctx);
-  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[5]), "#≡♫≡≡♫≡  Moderato e Rallentando  ≡≡♫≡≡♫≡");
-  EXPECT_EQ(s.ctx.tempo.tempoLine, s.ctx.frame.standardLines[5]);
+  EXPECT_EQ(utf8OfCp437(s.ctx.frame.standardLines[kTempoLine]),
+            "#≡♫≡≡♫≡  Moderato e Rallentando  ≡≡♫≡≡♫≡");
 }
 
 TEST(TempoControl, TheTempoLineIsRebuiltOnlyWhenTheNameOrTheDirectionChanges) {
@@ -142,23 +138,22 @@ TEST(TempoControl, TheTempoLineIsRebuiltOnlyWhenTheNameOrTheDirectionChanges) {
   s.accept("4 4 4 4", 110);
   // A mark that only a rebuild removes.
   const std::string marked = "marked";
-  s.ctx.frame.standardLines[5] = marked;
-  s.ctx.tempo.tempoLine = marked;
+  s.ctx.frame.standardLines[kTempoLine] = marked;
 
   s.ctx.tempo.tempo = 115;  // still Moderato
   applyTempo(s.ctx);
-  EXPECT_EQ(s.ctx.frame.standardLines[5], marked);
+  EXPECT_EQ(s.ctx.frame.standardLines[kTempoLine], marked);
 
   s.ctx.tempo.tempo = 121;  // Allegretto
   applyTempo(s.ctx);
-  EXPECT_NE(s.ctx.frame.standardLines[5], marked);
+  EXPECT_NE(s.ctx.frame.standardLines[kTempoLine], marked);
 
-  s.ctx.frame.standardLines[5] = marked;
+  s.ctx.frame.standardLines[kTempoLine] = marked;
   s.ctx.tempo.tempo = 125;
   applyTempo(s.ctx);
-  EXPECT_EQ(s.ctx.frame.standardLines[5], marked);
+  EXPECT_EQ(s.ctx.frame.standardLines[kTempoLine], marked);
   startAccelerando(s.ctx);  // the direction changed
-  EXPECT_NE(s.ctx.frame.standardLines[5], marked);
+  EXPECT_NE(s.ctx.frame.standardLines[kTempoLine], marked);
 }
 
 TEST(TempoControl, TheShownTempoLineFollowsANewName) {
@@ -166,7 +161,7 @@ TEST(TempoControl, TheShownTempoLineFollowsANewName) {
   s.accept("4 4 4 4", 120);
   MessageLine& message = s.ctx.frame.message;
   // The rotation is showing the tempo line of Moderato.
-  message.standardIndex = 5;
+  message.standardIndex = kTempoLine;
   message.shownKey = "StandardTempo" + strOf(10) + strOf(0);
   message.shownSeconds = 6;
 

@@ -130,11 +130,9 @@ TEST(MessageLine, TheSameErrorAgainOnlyRestartsItsTime) {
   EXPECT_EQ(f.textAt(0, 25, 1, 4), "mark");
   // Expired one second after the second request, not after the first.
   f.sim.advance(0.5);
-  expiryTest(f.ctx);
-  EXPECT_FALSE(message.messageExpired);
+  EXPECT_FALSE(expiryTest(f.ctx));
   f.sim.advance(0.6);
-  expiryTest(f.ctx);
-  EXPECT_TRUE(message.messageExpired);
+  EXPECT_TRUE(expiryTest(f.ctx));
 }
 
 TEST(MessageLine, AFalseKeyLeavesTheReleaseRequestAlone) {
@@ -202,11 +200,9 @@ TEST(MessageLine, ADisplayTimeRunsOnAcrossMidnight) {
   showMessage(f.ctx);
   ASSERT_EQ(message.shownKey, "ErrorProbe");
   f.sim.advance(2.9);  // 00:00:01.9
-  expiryTest(f.ctx);
-  EXPECT_FALSE(message.messageExpired);
+  EXPECT_FALSE(expiryTest(f.ctx));
   f.sim.advance(0.2);  // 00:00:02.1
-  expiryTest(f.ctx);
-  EXPECT_TRUE(message.messageExpired);
+  EXPECT_TRUE(expiryTest(f.ctx));
 }
 
 }  // namespace

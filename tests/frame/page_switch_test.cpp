@@ -227,7 +227,7 @@ TEST(PageSwitch, TheDosPageIsNotAnnouncedAndKeepsNoMessageLine) {
 }
 
 TEST(PageSwitch, F5ToF7AreFalseKeysOnTheFortyColumnScreen) {
-  for (int scanCode : {63, 64, 65}) {
+  for (int scanCode : {scan::F5, scan::F6, scan::F7}) {
     PageSession s;
     s.tapExtended(scanCode);
     EXPECT_EQ(s.shown().currentPage, 0) << scanCode;

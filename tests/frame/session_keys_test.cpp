@@ -398,8 +398,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FalseKeyCase{"CtrlUWithoutEscape", kCtrlU, 22}, FalseKeyCase{"Tab", '\t', 15},
                       FalseKeyCase{"Enter", '\r', 28},
                       FalseKeyCase{"KeypadZeroWithNumLock", '0', scan::Insert},
-                      FalseKeyCase{"Insert", 0, scan::Insert}, FalseKeyCase{"F5", 0, 63},
-                      FalseKeyCase{"Delete", 0, 83}),
+                      FalseKeyCase{"Insert", 0, scan::Insert}, FalseKeyCase{"F5", 0, scan::F5},
+                      FalseKeyCase{"Delete", 0, scan::Delete}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Ctrl+C at each question before the Main page ends the whole program at once, status 130.

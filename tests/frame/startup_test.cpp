@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "core/helpers.h"
 #include "core/presets.h"
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "frame/startup.h"
+#include "platform/scan_codes.h"
 #include "support/program_fixture.h"
 
 namespace rhythmate::testing {
@@ -75,7 +76,7 @@ TEST(StartUp, StartPageIsShiftedOnAnEightyColumnScreen) {
 TEST(StartUp, OtherKeysBeepAndTheQuestionStaysOpen) {
   ProgramFixture f(AdapterKind::Pages40, std::nullopt);
   f.sim.scriptKey(0.1, host::SimulatedHost::keyFor('x'));
-  f.sim.scriptKey(0.2, {0, 72});  // Up arrow: an extended key, its scan code reads as "H"
+  f.sim.scriptKey(0.2, {0, scan::Up});  // an extended key: its scan code 72 reads as "H"
   f.sim.scriptKey(0.3, host::SimulatedHost::keyFor('m'));
   startUp(f.ctx);
   EXPECT_EQ(f.sim.bells(), 2);

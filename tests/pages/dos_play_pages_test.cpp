@@ -1,11 +1,11 @@
 #include "pages/dos_play_pages.h"
-#include "core/page_ids.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/context.h"
+#include "core/page_ids.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/simulated_host.h"
+#include "platform/scan_codes.h"
 
 namespace rhythmate {
 namespace {
@@ -20,7 +21,7 @@ class PcTest : public ::testing::Test {
 
 TEST_F(PcTest, KeysReachTheKeyboardBufferAtACheckPoint) {
   sim.scriptText(0.0, "a\r");
-  sim.scriptKey(0.0, KeyStroke{0, 59});  // F1
+  sim.scriptKey(0.0, KeyStroke{0, scan::F1});
   EXPECT_EQ(pc.inkey(), "");
   pc.checkPoint();
   EXPECT_EQ(pc.keyboard().waiting(), 3);

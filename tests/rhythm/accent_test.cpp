@@ -1,9 +1,9 @@
 #include "rhythm/accent.h"
-#include "core/helpers.h"
 
 #include <gtest/gtest.h>
 
 #include "core/screen.h"
+#include "core/state_tests.h"
 #include "rhythm/rhythm_analysis.h"
 #include "support/program_fixture.h"
 

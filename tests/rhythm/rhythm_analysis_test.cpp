@@ -1,11 +1,12 @@
 #include "rhythm/rhythm_analysis.h"
-#include "core/helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "core/presets.h"
+#include "core/state_tests.h"
 #include "support/program_fixture.h"
 
 namespace rhythmate {
@@ -122,17 +123,17 @@ TEST(RhythmAnalysis, ShorthandIsEchoedExpandedAndMovesTheEndRow) {
   ProgramFixture program;
   RhythmModel& rhythm = program.ctx.rhythm;
   rhythm.rhythmText = "-3 4";
-  rhythm.entryEndRow = 10;
+  program.ctx.entry.entryEndRow = 10;
   analyseRhythm(program.ctx);
   EXPECT_EQ(program.textAt(0, 9, 14, 9), " 4  4  4 ");
-  for (int column = 14; column < 23; ++column) EXPECT_EQ(program.presetAt(0, 9, column), 5);
-  EXPECT_EQ(rhythm.entryEndRow, 9);
+  for (int column = 14; column < 23; ++column) EXPECT_EQ(program.presetAt(0, 9, column), kContrast);
+  EXPECT_EQ(program.ctx.entry.entryEndRow, 9);
 
   // 128 echoes of "-4 " run from column 14 of row 9 to row 18.
   rhythm.rhythmText = "-128 -4";
   analyseRhythm(program.ctx);
   EXPECT_EQ(program.textAt(0, 9, 14, 6), "-4 -4 ");
-  EXPECT_EQ(rhythm.entryEndRow, 9 + (13 + 128 * 3) / 40);
+  EXPECT_EQ(program.ctx.entry.entryEndRow, 9 + (13 + 128 * 3) / 40);
 }
 
 TEST(RhythmAnalysis, WaitBannerAndCursorAtTheStart) {

@@ -10,6 +10,7 @@
 #include "core/text_stream.h"
 #include "engine/tempo_control.h"
 #include "platform/cp437.h"
+#include "platform/scan_codes.h"
 #include "rhythm/rhythm_graphic.h"
 #include "support/program_fixture.h"
 
@@ -180,7 +181,7 @@ TEST(EntryDialog, ShortRhythmLeavesThePageUnscrolled) {
   enterRhythm(program.ctx);
   EXPECT_EQ(program.textAt(0, 1, 7, 21), "═─ RHYTHMATE version ");
   EXPECT_EQ(program.textAt(0, 9, 1, 20), "Enter rhythm:-4 4 6 ");
-  EXPECT_EQ(program.ctx.rhythm.entryEndRow, 10);
+  EXPECT_EQ(program.ctx.entry.entryEndRow, 10);
   EXPECT_EQ(program.ctx.tempo.tempo, 120);
 }
 
@@ -193,7 +194,7 @@ TEST(EntryDialog, LongRhythmScrollsOutOfTheWayOfTheTempoQuestion) {
   const Context& ctx = program.ctx;
   // The echo ran from column 14 of row 9 to column 12 of row 19; Enter left the cursor on
   // row 20, so the page moved up three rows.
-  EXPECT_EQ(ctx.rhythm.entryEndRow, 20);
+  EXPECT_EQ(ctx.entry.entryEndRow, 20);
   EXPECT_EQ(program.textAt(0, 1, 1, 40), "Enter rhythm,specifying interval lengths");
   EXPECT_EQ(program.textAt(0, 16, 1, 12), " 4 4 4 4 4 4");
   EXPECT_EQ(program.textAt(0, 16, 13, 28), blanks(28));
@@ -213,7 +214,7 @@ TEST(EntryDialog, LongShorthandEchoScrollsToo) {
   const Context& ctx = program.ctx;
   // 128 echoes of " 32767 " scroll the window while they are written; the cursor ends on
   // row 24, and seven more rows make room.
-  EXPECT_EQ(ctx.rhythm.entryEndRow, 24);
+  EXPECT_EQ(ctx.entry.entryEndRow, 24);
   std::string row17 = program.textAt(0, 17, 1, 40);
   EXPECT_NE(row17.find("32767 "), std::string::npos) << row17;
   EXPECT_EQ(program.textAt(0, 18, 1, 40), "(The next settings may be changed later)");
@@ -234,7 +235,7 @@ TEST(EntryDialog, ThousandCharacterLineIsTakenAndContained) {
   const Context& ctx = program.ctx;
   EXPECT_TRUE(ctx.rhythm.rhythmAccepted);
   EXPECT_EQ(ctx.rhythm.beatCount, 128);
-  EXPECT_EQ(ctx.rhythm.entryEndRow, 24);
+  EXPECT_EQ(ctx.entry.entryEndRow, 24);
   EXPECT_EQ(program.textAt(0, 18, 1, 40), "(The next settings may be changed later)");
   EXPECT_EQ(program.textAt(0, 23, 1, 37), "Accent on (first) beat(s)? [Y]/N: YES");
 }
@@ -242,7 +243,7 @@ TEST(EntryDialog, ThousandCharacterLineIsTakenAndContained) {
 TEST(EntryDialog, ControlKeysNeverReachTheRhythm) {
   ProgramFixture program;
   int bells = program.sim.bells();
-  Typist(program).type("4").key(1, 30).key(27, 1).type(" -4").extendedKey(75).type("\r\r\r");
+  Typist(program).type("4").key(1, 30).key(27, 1).type(" -4").extendedKey(scan::Left).type("");
   enterRhythm(program.ctx);
   EXPECT_EQ(program.ctx.rhythm.rhythmText, "4 -4");
   EXPECT_EQ(program.textAt(0, 9, 1, 18), "Enter rhythm:4 -4 ");
@@ -303,8 +304,8 @@ TEST(EntryDialog, OtherKeysAtTheAccentQuestionBeepAndTheWaitGoesOn) {
   std::string accentWhileWaiting = "unset";
   Typist(program)
       .type("\r\rXq ")
-      .extendedKey(59)  // F1
-      .extendedKey(72)  // cursor up
+      .extendedKey(scan::F1)
+      .extendedKey(scan::Up)
       .then([&] { accentWhileWaiting = program.textAt(0, 23, 35, 3); })
       .type("n");
   enterRhythm(program.ctx);
@@ -328,7 +329,7 @@ TEST(EntryDialog, TempoAnswersGiveADefinedTempo) {
     Typist(program).type("\r" + c.answer + "\r\r");
     enterRhythm(program.ctx);
     EXPECT_EQ(program.ctx.tempo.tempo, c.raw) << c.answer;
-    EXPECT_EQ(program.ctx.rhythm.tempoAnswer, c.answer);
+    EXPECT_EQ(program.ctx.entry.tempoAnswer, c.answer);
     applyTempo(program.ctx);
     EXPECT_EQ(program.ctx.tempo.tempo, c.applied) << c.answer;
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/engine_state.h"
+#include "platform/scan_codes.h"
 #include "supervision/keyboard_guard.h"
 #include "support/program_fixture.h"
 
@@ -14,8 +15,8 @@ namespace {
 
 using testing::ProgramFixture;
 
-constexpr std::uint8_t kMainRowPlusScan = 13;
-constexpr std::uint8_t kKeypadPlusScan = 78;
+constexpr std::uint8_t kMainRowPlusScan = scan::Equals;
+constexpr std::uint8_t kKeypadPlusScan = scan::KeypadPlus;
 
 class KeyboardGuardTest : public ::testing::Test {
  protected:

@@ -5,16 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/scan_codes.h"
 #include "support/program_fixture.h"
 
 namespace rhythmate::testing {
-
-// Scan codes of the keys the tests press.
-namespace scan {
-inline constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F8 = 66, F9 = 67, F10 = 68;
-inline constexpr int Home = 71, Up = 72, PgUp = 73, Left = 75, Keypad5 = 76, Right = 77;
-inline constexpr int End = 79, Down = 80, PgDn = 81, Insert = 82;
-}  // namespace scan
 
 class Session : public ProgramFixture {
  public:

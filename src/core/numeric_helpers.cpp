@@ -1,10 +1,8 @@
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 
 #include <cmath>
 
-#include "core/context.h"
-#include "core/page_ids.h"
-#include "platform/clock.h"
+#include "core/standard_lines.h"
 #include "platform/number_format.h"
 #include "platform/program_error.h"
 
@@ -70,51 +68,6 @@ std::string padNumber(int n, int width, char fill) {
   std::string text(width > 2 ? width - 2 : 0, fill);
   text += strOf(n);
   return text.size() > static_cast<std::size_t>(width) ? text.substr(text.size() - width) : text;
-}
-
-float clockSecondsSince(Context& ctx, float then) {
-  const float now = ctx.pc.clock().clockSeconds();
-  float elapsed = now - then;
-  if (now < then) elapsed += kSecondsPerDay;
-  return elapsed;
-}
-
-bool keyIn(const Context& ctx, std::string_view set) {
-  const PendingKey& key = ctx.frame.keys.pendingKey;
-  return key.waiting && key.character != 0 && set.find(key.character) != std::string_view::npos;
-}
-
-bool isIdle(const Context& ctx) {
-  return ctx.engine.runState == Pause || ctx.engine.runState == Cancel;
-}
-
-bool isIdleOrFinishing(const Context& ctx) {
-  return isIdle(ctx) || ctx.engine.finishPending;
-}
-
-bool liveStatsOnMainPage(const Context& ctx) {
-  return ctx.load.statsSuppression == 0 && ctx.frame.page.currentPage == kMainPage;
-}
-
-bool barPending(const Context& ctx) {
-  return ctx.engine.finishPending || ctx.engine.barStarted;
-}
-
-bool queueBehind(const Context& ctx) {
-  return ctx.pc.music().queuedNotes() < ctx.engine.queueThreshold || ctx.engine.chunkQueued > 0;
-}
-
-bool queueBusyOrIdle(const Context& ctx) {
-  return ctx.pc.music().queuedNotes() > 0 || isIdle(ctx);
-}
-
-bool pageWithoutMessageLine(const Context& ctx) {
-  int page = ctx.frame.page.currentPage;
-  return page < 0 || page == kBlinkPage || page == kPlayPage;
-}
-
-bool beatIsAccented(const Context& ctx, int beat) {
-  return ctx.rhythm.accentsOn && (beat == 1 || ctx.rhythm.beatInterval[beat] < 0);
 }
 
 }  // namespace rhythmate

@@ -1,4 +1,4 @@
-#include "core/helpers.h"
+#include "core/numeric_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,54 @@
+#include "core/state_tests.h"
+
+#include "core/context.h"
+#include "core/page_ids.h"
+#include "platform/clock.h"
+
+namespace rhythmate {
+
+float clockSecondsSince(Context& ctx, float then) {
+  const float now = ctx.pc.clock().clockSeconds();
+  float elapsed = now - then;
+  if (now < then) elapsed += kSecondsPerDay;
+  return elapsed;
+}
+
+bool keyIn(const Context& ctx, std::string_view set) {
+  const PendingKey& key = ctx.frame.keys.pendingKey;
+  return key.waiting && key.character != 0 && set.find(key.character) != std::string_view::npos;
+}
+
+bool isIdle(const Context& ctx) {
+  return ctx.engine.runState == Pause || ctx.engine.runState == Cancel;
+}
+
+bool isIdleOrFinishing(const Context& ctx) {
+  return isIdle(ctx) || ctx.engine.finishPending;
+}
+
+bool liveStatsOnMainPage(const Context& ctx) {
+  return ctx.load.statsSuppression == 0 && ctx.frame.page.currentPage == kMainPage;
+}
+
+bool barPending(const Context& ctx) {
+  return ctx.engine.finishPending || ctx.engine.barStarted;
+}
+
+bool queueBehind(const Context& ctx) {
+  return ctx.pc.music().queuedNotes() < ctx.engine.queueThreshold || ctx.engine.chunkQueued > 0;
+}
+
+bool queueBusyOrIdle(const Context& ctx) {
+  return ctx.pc.music().queuedNotes() > 0 || isIdle(ctx);
+}
+
+bool pageWithoutMessageLine(const Context& ctx) {
+  int page = ctx.frame.page.currentPage;
+  return page < 0 || page == kBlinkPage || page == kPlayPage;
+}
+
+bool beatIsAccented(const Context& ctx, int beat) {
+  return ctx.rhythm.accentsOn && (beat == 1 || ctx.rhythm.beatInterval[beat] < 0);
+}
+
+}  // namespace rhythmate

@@ -1,36 +1,16 @@
 #!/usr/bin/env bash
-# Installs what the build needs (Debian), configures and builds RHYTHMATE in build/.
-#   scripts/setup.sh          build packages only
-#   scripts/setup.sh --tests  also the packages the test suite needs
+# Installs what the program needs (Debian) and builds it, in Release, in build/.
+#   scripts/setup.sh     then start ./build/rhythmate
+# Only the program is built: the tests and benchmarks are the test command's
+# (scripts/test.sh). A build/ the test command configured keeps its settings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/packages.sh
 
-packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libasound2-dev googletest libgtest-dev libgmock-dev)
-if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(tmux strace pulseaudio pulseaudio-utils python3 clang clang-format libclang-rt-14-dev)
+build_packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libasound2-dev)
+ensure_packages "${build_packages[@]}" || exit 1
+
+if [[ ! -f build/CMakeCache.txt ]]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DRHYTHMATE_TESTS=OFF -DRHYTHMATE_BENCH=OFF >/dev/null
 fi
-
-missing=()
-for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$package")
-  fi
-done
-
-if ((${#missing[@]} > 0)); then
-  if [[ $(id -u) -eq 0 ]]; then
-    echo "Installing: ${missing[*]}"
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq "${missing[@]}" >/dev/null
-  else
-    echo "Missing packages. Install them with:"
-    echo "  sudo apt-get install ${missing[*]}"
-    exit 1
-  fi
-fi
-
-werror=OFF
-[[ "${1:-}" == "--tests" ]] && werror=ON
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRHYTHMATE_WERROR="$werror" >/dev/null
-cmake --build build -j"$(nproc)"
+cmake --build build -j"${RHYTHMATE_JOBS:-$(nproc)}" --target rhythmate

@@ -9,6 +9,10 @@ require_binary
 # True when the screen shows nothing the sound libraries print when they find no device
 # ("ALSA lib ...", "RtApiPulse::...", JACK's "Cannot connect to server ...").
 no_library_chatter() { ! screen_text | grep -Eqi 'alsa|jack|rtapi|rtaudio|pcm|cannot connect'; }
+program_stream_open() {
+  pulse_ctl list sink-inputs 2>/dev/null | grep -q 'application.name = "RHYTHMATE"\|media.name = "RHYTHMATE"'
+}
+no_stream_open() { [[ -z "$(pulse_ctl list short sink-inputs 2>/dev/null)" ]]; }
 
 echo "no sound device"
 start_rhythmate -- --audio=auto
@@ -26,13 +30,12 @@ if ! start_pulse; then
 fi
 start_rhythmate -- --audio=auto
 check "the question appears" wait_for_text "Select video type" 10
-sleep 1
+# The stream in the server shows that the sound is chosen; only then can the screen be
+# trusted to carry no notice about silence.
+check "the program plays a stream into the server" wait_until 10 program_stream_open
 check "no notice about silence" bash -c '! grep -qF "playing silently" <<<"$1"' _ "$(screen_text)"
-streams="$(pulse_ctl list sink-inputs 2>/dev/null)"
-check "the program plays a stream into the server" grep -q 'application.name = "RHYTHMATE"\|media.name = "RHYTHMATE"' <<<"$streams"
 kill -s TERM "$(program_pid)"
 check "the program ends" wait_for_end 10
-sleep 0.5
-check_equal "its stream is gone" "" "$(pulse_ctl list short sink-inputs 2>/dev/null)"
+check "its stream is gone" wait_until 5 no_stream_open
 
 finish

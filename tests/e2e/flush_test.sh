@@ -28,8 +28,10 @@ send_keys Space
 check "the run goes on for some beats" wait_until 10 \
   bash -c "[[ \$(grep -c \$'\tbeat-step\t' '$trace') -ge 8 ]]"
 send_keys Space
-sleep 2
 send_keys F9
+# The second SPACE finishes the run at the end of its bar; the Main page then shows Pause.
+run_paused() { [[ "$(layout_text 11 14 6)" == "─Pause" ]]; }
+check "the run finishes" wait_until 10 run_paused
 quit_program
 check "the program ends" wait_for_end 10
 

@@ -58,7 +58,7 @@ echo "\$?" >$(printf %q "$E2E_WORK/tty-status")
 exec sleep 600
 SCRIPT
 e2e_tmux new-session -d -s redirected -x 80 -y 25 bash --noprofile --norc "$E2E_WORK/redirected.sh"
-for _ in $(seq 50); do [[ -s "$E2E_WORK/tty-status" ]] && break; sleep 0.1; done
+check "stdout a file: the program ends" wait_until 5 test -s "$E2E_WORK/tty-status"
 check_equal "stdout a file: exit status" 1 "$(cat "$E2E_WORK/tty-status" 2>/dev/null)"
 check_equal "stdout a file: one line on stderr" \
   "rhythmate: standard input and output must be a terminal" "$(cat "$E2E_WORK/tty-err" 2>/dev/null)"

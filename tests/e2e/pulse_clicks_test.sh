@@ -25,6 +25,7 @@ only_the_layout() {
   screen_text | perl -CS -ne 'chomp; my $l = $_ . (" " x 80);
     exit 1 if substr($l, 0, 20) =~ /\S/ || substr($l, 60) =~ /\S/'
 }
+recording_grown() { (($(stat -c %s "$recording") > $1)); }
 no_library_chatter() {
   ! screen_text | grep -Eqi 'alsa|jack|rtapi|rtaudio|pulse|pcm|cannot|error|warning'
 }
@@ -62,7 +63,9 @@ for _ in once; do
   check_equal "exit status" 0 "$(exit_status)"
   check_equal "after the end: only the shell's own lines" \
     "shell before the program|RHYTHMATE-ENDED" "$(screen_text | grep -v '^$' | paste -sd '|')"
-  sleep 0.3
+  # The monitor is recorded up to the end once parec writes again after it.
+  recorded="$(stat -c %s "$recording")"
+  check "the recording goes on past the end" wait_until 5 recording_grown "$recorded"
   stop_recording
   if python3 "$(dirname "$0")/clicks.py" raw "$recording" --rate "$rate" --bar "$bar" \
     --tempo "$tempo" --accents yes --min-bars 3 --tolerance-ms 3; then

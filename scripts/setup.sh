@@ -5,9 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libasound2-dev googletest libgtest-dev libgmock-dev)
+packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libpulse-dev libasound2-dev googletest libgtest-dev libgmock-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(tmux strace pulseaudio pulseaudio-utils python3 clang clang-format libclang-rt-14-dev)
+  packages+=(tmux strace pulseaudio pulseaudio-utils jackd1 python3 clang clang-format libclang-rt-14-dev)
 fi
 
 missing=()

@@ -34,7 +34,8 @@ class Pc {
 
   // A check point: keys that arrived go into the keyboard buffer (a full buffer drops the key
   // with a beep), a due low-queue handler runs, a failed sound device is replaced by the
-  // silent one, and the shown page goes to the display when it changed.
+  // silent one, what the sink says about the sound becomes a host notice, and the shown page
+  // goes to the display when it changed.
   void checkPoint();
   // An idle moment: waits at most about a millisecond, waking early for a key or a note
   // that begins; then a check point.

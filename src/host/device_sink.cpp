@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -21,13 +22,13 @@ struct DeviceSink::Core {
         silent(rate),
         device(std::move(first)) {
     name = device->name();
-    notice = "Sound: " + name;
+    notices.push_back("Sound: " + name);
     hasNotice.store(true);
   }
 
   void say(std::string text) {
     std::lock_guard<std::mutex> lock(noticeMutex);
-    notice = std::move(text);
+    notices.push_back(std::move(text));
     hasNotice.store(true, std::memory_order_release);
   }
 
@@ -49,7 +50,7 @@ struct DeviceSink::Core {
   std::atomic<double> latency{0};
 
   std::mutex noticeMutex;
-  std::string notice;
+  std::deque<std::string> notices;  // oldest first
   std::atomic<bool> hasNotice{false};
   std::thread thread;
 };
@@ -213,8 +214,11 @@ void DeviceSink::notesQueued() {
 std::string DeviceSink::takeNotice() {
   if (!core_->hasNotice.load(std::memory_order_acquire)) return {};
   std::lock_guard<std::mutex> lock(core_->noticeMutex);
-  core_->hasNotice.store(false, std::memory_order_relaxed);
-  return std::move(core_->notice);
+  if (core_->notices.empty()) return {};
+  std::string notice = std::move(core_->notices.front());
+  core_->notices.pop_front();
+  core_->hasNotice.store(!core_->notices.empty(), std::memory_order_relaxed);
+  return notice;
 }
 
 bool DeviceSink::onDevice() const {

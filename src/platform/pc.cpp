@@ -65,8 +65,10 @@ void Pc::checkPoint() {
   drainNoteStarts();
   music_.runDueEvents();
   if (host_.audio->failed()) replaceFailedSound();
-  const std::string notice = host_.audio->takeNotice();
-  if (!notice.empty()) host_.display->hostNotice(notice);
+  for (std::string notice = host_.audio->takeNotice(); !notice.empty();
+       notice = host_.audio->takeNotice()) {
+    host_.display->hostNotice(notice);
+  }
   if (text_.takeChanged()) {
     host_.display->present(text_.screenView());
     if (host_.trace) host_.trace->event("screen-flush", std::to_string(text_.visiblePage()));

@@ -7,6 +7,7 @@
 
 #include "frame/program.h"
 #include "host/host_options.h"
+#include "host/sound_devices.h"
 #include "host/terminal_host.h"
 #include "host/terminal_restore.h"
 #include "platform/pc.h"
@@ -35,6 +36,10 @@ int run(const host::HostOptions& options) {
     return 1;
   }
   if (!result.errorLine.empty()) std::cerr << result.errorLine << '\n';
+  // A recording or trace that could not be written whole is a failed run.
+  const std::vector<std::string> faults = terminal.outputFaults();
+  for (const std::string& line : faults) std::cerr << line << '\n';
+  if (!faults.empty() && result.exitStatus == 0) return 1;
   return result.exitStatus;
 }
 
@@ -53,6 +58,10 @@ int main(int argc, char** argv) {
   }
   if (options.version) {
     std::cout << host::versionText() << '\n';
+    return 0;
+  }
+  if (options.listDevices) {
+    std::cout << host::formatDeviceList(host::listOutputDevices());
     return 0;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {

@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <chrono>
 
+#include "host/real_time_source.h"
+
 namespace rhythmate::host {
 namespace {
-// With nothing waiting in the note queue the sink looks again every tick, so that a note
-// queued from empty starts within a few milliseconds (no one hears a silent sink, and the
-// bar's timing counts from that start); while notes wait it sleeps until the next one
-// begins, since nothing the program can see happens between two note starts.
-constexpr auto kTick = std::chrono::milliseconds(5);
-constexpr auto kLongestSleep = std::chrono::milliseconds(20);
+
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+
+std::chrono::steady_clock::time_point steadyAt(std::int64_t nanoseconds) {
+  // CLOCK_MONOTONIC is the steady clock of libstdc++ on Linux.
+  return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(nanoseconds));
+}
+
 }  // namespace
 
 ClockPacedSink::~ClockPacedSink() {
@@ -18,13 +22,19 @@ ClockPacedSink::~ClockPacedSink() {
 }
 
 void ClockPacedSink::start(SampleSource& source) {
+  startFrom(source, monotonicNanoseconds());
+}
+
+void ClockPacedSink::startFrom(SampleSource& source, std::int64_t firstFrameNanoseconds) {
   stop();
   block_.assign(std::max(1u, rate_ / 100), 0.0f);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;
+    queuedAt_ = -1;
   }
-  thread_ = std::thread([this, &source] { run(source); });
+  thread_ =
+      std::thread([this, &source, firstFrameNanoseconds] { run(source, firstFrameNanoseconds); });
 }
 
 void ClockPacedSink::stop() {
@@ -33,42 +43,77 @@ void ClockPacedSink::stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  stopSignal_.notify_all();
+  wakeSignal_.notify_all();
   thread_.join();
 }
 
-void ClockPacedSink::run(SampleSource& source) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point startedAt = Clock::now();
-  // Frames are counted from this start; a restarted sink continues the file but paces anew.
-  std::uint64_t rendered = 0;
-  const std::uint64_t base = frames_.load(std::memory_order_relaxed);
-  while (true) {
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - startedAt);
-    const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) / 1000 * rate_ / 1000000;
-    while (rendered < due) {
-      const std::size_t n =
-          static_cast<std::size_t>(std::min<std::uint64_t>(due - rendered, block_.size()));
+void ClockPacedSink::notesQueued() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queuedAt_ = monotonicNanoseconds();
+  }
+  wakeSignal_.notify_all();
+}
+
+std::uint64_t ClockPacedSink::framesDueAt(std::int64_t nanoseconds, std::int64_t origin) const {
+  if (nanoseconds <= origin) return 0;
+  // Microseconds first: the product stays far inside 64 bits for years of running.
+  return static_cast<std::uint64_t>(nanoseconds - origin) / 1000 * rate_ / 1000000;
+}
+
+bool ClockPacedSink::renderUntil(SampleSource& source, std::uint64_t frame, bool held) {
+  while (rendered_ < frame) {
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(frame - rendered_, block_.size()));
+    if (held) {
+      source.renderHeld(block_.data(), n);
+    } else {
       source.render(block_.data(), n);
-      if (!deliver(block_.data(), n)) {
-        failed_.store(true, std::memory_order_release);
-        return;
-      }
-      rendered += n;
-      frames_.store(base + rendered, std::memory_order_relaxed);
     }
-    const Clock::time_point now = Clock::now();
-    Clock::time_point wakeAt = now + kTick;
+    if (!deliver(block_.data(), n)) {
+      failed_.store(true, std::memory_order_release);
+      return false;
+    }
+    rendered_ += n;
+    frames_.store(base_ + rendered_, std::memory_order_relaxed);
+  }
+  return true;
+}
+
+void ClockPacedSink::run(SampleSource& source, std::int64_t origin) {
+  // Frames are counted from this start; a restarted sink continues the file but paces anew.
+  rendered_ = 0;
+  base_ = frames_.load(std::memory_order_relaxed);
+  // The frame at which the next note was to begin when the thread went to sleep.
+  std::uint64_t plannedOnset = SampleSource::kNoOnset;
+  std::int64_t queuedAt = -1;
+  while (true) {
+    if (queuedAt >= 0) {
+      // Notes queued while the thread slept begin when they were queued, not when it slept
+      // off: the frames before that are silence (or the sounding note's end).
+      const std::uint64_t before = std::min(framesDueAt(queuedAt, origin), plannedOnset);
+      if (before > rendered_ && !renderUntil(source, before, true)) return;
+    }
+    if (!renderUntil(source, framesDueAt(monotonicNanoseconds(), origin), false)) return;
+
+    const std::int64_t now = monotonicNanoseconds();
+    std::int64_t wakeAt = now + static_cast<std::int64_t>(kIdleSeconds * kNanosecondsPerSecond);
+    plannedOnset = SampleSource::kNoOnset;
     const std::uint64_t toOnset = source.framesToNextOnset();
     if (toOnset != SampleSource::kNoOnset) {
+      plannedOnset = rendered_ + toOnset;
       // The moment the frame after the onset is due, so the onset itself is rendered then.
-      const std::uint64_t frame = rendered + toOnset + 1;
-      const auto nanoseconds = (frame * 1000000 + rate_ - 1) / rate_ * 1000;
-      wakeAt = std::min(startedAt + std::chrono::nanoseconds(nanoseconds), now + kLongestSleep);
+      const std::uint64_t frame = plannedOnset + 1;
+      const auto nanoseconds =
+          static_cast<std::int64_t>((frame * 1000000 + rate_ - 1) / rate_ * 1000);
+      wakeAt = std::min(wakeAt, origin + nanoseconds);
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    if (stopSignal_.wait_until(lock, wakeAt, [this] { return stopping_; })) return;
+    wakeSignal_.wait_until(lock, steadyAt(wakeAt), [this] { return stopping_ || queuedAt_ >= 0; });
+    if (stopping_) return;
+    queuedAt = queuedAt_;
+    queuedAt_ = -1;
+    wakeUps_.fetch_add(1, std::memory_order_relaxed);
   }
 }
 

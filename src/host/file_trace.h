@@ -1,9 +1,11 @@
 // The --trace=PATH writer: one line per event, "<microseconds>\t<event>\t<fields>", the time
 // on CLOCK_MONOTONIC. Each line is written out at once, so a killed program leaves a
-// complete trace up to its last event.
+// complete trace up to its last event. A line that cannot be written whole is cut off again,
+// so the trace always ends on a whole line, and the failure is told once.
 #pragma once
 
-#include <cstdio>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,9 +21,13 @@ class FileTrace : public Trace {
   FileTrace(const FileTrace&) = delete;
   FileTrace& operator=(const FileTrace&) = delete;
 
-  // Creates (or truncates) the file. False when it cannot; error() then says why.
+  // Creates (or truncates) the file; refuses what is not a regular file or /dev/null. False
+  // when it cannot; error() then says why.
   bool open();
   const std::string& error() const { return error_; }
+  // Called once, with a sentence for the user, when a line cannot be written.
+  void onFailure(std::function<void(const std::string&)> report) { report_ = std::move(report); }
+  bool failed() const { return failed_; }
 
   // Program thread only. Control characters in the fields are written as blanks, so one
   // event stays one line.
@@ -30,8 +36,11 @@ class FileTrace : public Trace {
  private:
   std::string path_;
   std::string error_;
-  std::FILE* file_ = nullptr;
+  int fd_ = -1;
+  bool failed_ = false;
+  std::uint64_t written_ = 0;  // bytes of whole lines in the file
   std::string line_;
+  std::function<void(const std::string&)> report_;
 };
 
 }  // namespace rhythmate::host

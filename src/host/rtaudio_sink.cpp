@@ -1,66 +1,50 @@
 #include "host/rtaudio_sink.h"
 
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <rtaudio/RtAudio.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/real_time_source.h"
 
-#if RHYTHMATE_HAVE_ALSA
-#include <alsa/asoundlib.h>
-#endif
-
 namespace rhythmate::host {
 
+// Who may touch the source: the program thread hands it to the audio thread and takes it
+// back by swapping `owner`; the audio thread renders only while it holds it.
 struct RtAudioSink::StreamState {
+  enum Owner : int { kReleased, kGiven, kRendering };
   std::atomic<SampleSource*> source{nullptr};
-  std::atomic<bool> active{false};  // the sink is running and renders the source
-  std::atomic<bool> failed{false};
-  std::atomic<bool> stalled{false};          // the device stopped asking for samples
-  std::atomic<bool> rendering{false};        // the audio thread is inside the source
+  std::atomic<int> owner{kReleased};
   std::atomic<std::int64_t> lastRequest{0};  // CLOCK_MONOTONIC nanoseconds
+  std::atomic<std::uint64_t> requests{0};
   unsigned channels = 1;
 };
 
 namespace {
 
-// The sink whose stream RtAudio reports errors for (its error callback has no user data).
-std::atomic<RtAudioSink::StreamState*> reportingStream{nullptr};
-
-void onStreamError(RtAudioError::Type type, const std::string& text) {
-  RtAudioSink::StreamState* state = reportingStream.load();
-  if (state == nullptr) return;
-  if (type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING) {
-    // An underrun is a gap, not a lost device; warnings outside the stream's own loop are
-    // about calls such as stopping a stream that already stopped.
-    if (text.find("underrun") != std::string::npos) return;
-    if (text.find("callbackEvent") == std::string::npos) return;
-  }
-  state->failed.store(true);
-}
+// With an error callback RtAudio reports instead of throwing; a device that stops is found
+// by its silence, so the reports themselves are dropped.
+void onStreamError(RtAudioError::Type, const std::string&) {}
 
 int renderCallback(void* output, void*, unsigned int frames, double, RtAudioStreamStatus,
                    void* user) {
   auto* state = static_cast<RtAudioSink::StreamState*>(user);
   auto* out = static_cast<float*>(output);
-  state->lastRequest.store(monotonicNanoseconds());
-  state->rendering.store(true);
-  SampleSource* source = state->source.load();
-  if (!state->active.load() || state->failed.load() || source == nullptr) {
-    state->rendering.store(false);
+  state->lastRequest.store(monotonicNanoseconds(), std::memory_order_relaxed);
+  state->requests.fetch_add(1, std::memory_order_relaxed);
+  int given = RtAudioSink::StreamState::kGiven;
+  if (!state->owner.compare_exchange_strong(given, RtAudioSink::StreamState::kRendering,
+                                            std::memory_order_acquire)) {
     std::fill(out, out + static_cast<std::size_t>(frames) * state->channels, 0.0f);
-    // A failed device is stopped at once, so its thread does not spin on write errors.
-    return state->failed.load() ? 2 : 0;
+    return 0;
   }
-  source->render(out, frames);
+  state->source.load(std::memory_order_relaxed)->render(out, frames);
+  state->owner.store(RtAudioSink::StreamState::kGiven, std::memory_order_release);
   if (state->channels == 2) {
     // Mono to stereo in place, from the end so nothing is overwritten before it is read.
     for (std::size_t i = frames; i-- > 0;) {
@@ -68,51 +52,19 @@ int renderCallback(void* output, void*, unsigned int frames, double, RtAudioStre
       out[2 * i] = out[i];
     }
   }
-  state->rendering.store(false);
   return 0;
 }
 
-#if RHYTHMATE_HAVE_ALSA
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
-#endif
-
-void quietJack(const char*) {}
-
-// The sound libraries print from their own code paths while devices are probed and opened;
-// stderr points to /dev/null meanwhile.
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (devNull < 0) return;
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (saved_ >= 0) dup2(devNull, STDERR_FILENO);
-    close(devNull);
+RtAudio::Api apiOf(SoundSystem system) {
+  switch (system) {
+    case SoundSystem::Jack:
+      return RtAudio::UNIX_JACK;
+    case SoundSystem::Pulse:
+      return RtAudio::LINUX_PULSE;
+    case SoundSystem::Alsa:
+      return RtAudio::LINUX_ALSA;
   }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_ = -1;
-};
-
-void quietSoundLibraries() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-#if RHYTHMATE_HAVE_ALSA
-  snd_lib_error_set_handler(quietAlsa);
-#endif
-  // JACK is linked through RtAudio; its message hooks are looked up rather than linked.
-  using MessageHook = void (*)(void (*)(const char*));
-  for (const char* hook : {"jack_set_error_function", "jack_set_info_function"}) {
-    if (auto set = reinterpret_cast<MessageHook>(dlsym(RTLD_DEFAULT, hook))) set(quietJack);
-  }
+  return RtAudio::UNSPECIFIED;
 }
 
 unsigned chooseRate(const RtAudio::DeviceInfo& info) {
@@ -129,122 +81,170 @@ unsigned chooseRate(const RtAudio::DeviceInfo& info) {
   return rates.empty() ? 48000u : rates.back();
 }
 
+// The description of the PulseAudio sink a stream goes to (named, or the default).
+std::string pulseDescription(const std::string& device) {
+  if (device.empty()) {
+    const std::optional<SoundDevice> sink = pulseDefaultSink();
+    return sink ? sink->description : std::string();
+  }
+  for (const SoundDevice& sink : listOutputDevices(SoundSystem::Pulse)) {
+    if (sink.name == device) return sink.description;
+  }
+  return device;
+}
+
 }  // namespace
 
-RtAudioSink::RtAudioSink() : state_(std::make_unique<StreamState>()) {}
+RtAudioSink::RtAudioSink(SoundSystem system, std::string device, unsigned sampleRate)
+    : system_(system),
+      device_(std::move(device)),
+      state_(std::make_unique<StreamState>()),
+      rate_(sampleRate),
+      name_(systemName(system)) {}
 
 RtAudioSink::~RtAudioSink() {
   stop();
-  if (reportingStream.load() == state_.get()) reportingStream.store(nullptr);
-  if (state_->stalled.load()) {
+  if (!audio_) return;
+  if (failed()) {
     // A device that hung may still hold its thread inside the sound library; closing it
     // could hang the program too. Its stream and state are left behind on purpose: the
-    // thread, should it wake, finds the state failed and touches nothing else.
+    // thread, should it wake, finds the source released and renders silence.
     (void)audio_.release();
     (void)state_.release();
     return;
   }
-  if (audio_) {
-    QuietStandardError quiet;
-    try {
-      if (audio_->isStreamOpen()) audio_->closeStream();
-    } catch (const RtAudioError&) {
-    }
-    audio_.reset();
+  QuietStandardError quiet;
+  try {
+    if (audio_->isStreamOpen()) audio_->closeStream();
+  } catch (const RtAudioError&) {
   }
+  audio_.reset();
+}
+
+bool RtAudioSink::openStream(RtAudio& audio, unsigned device, unsigned rate, unsigned channels) {
+  RtAudio::StreamParameters parameters;
+  parameters.deviceId = device;
+  parameters.nChannels = channels;
+  RtAudio::StreamOptions options;
+  options.flags = RTAUDIO_MINIMIZE_LATENCY;
+  if (system_ == SoundSystem::Alsa && device_.empty()) options.flags |= RTAUDIO_ALSA_USE_DEFAULT;
+  options.numberOfBuffers = kPeriods;
+  options.streamName = "RHYTHMATE";
+  unsigned frames = static_cast<unsigned>(rate * kPeriodSeconds);
+  state_->channels = channels;
+  try {
+    audio.openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate, &frames, renderCallback,
+                     state_.get(), &options, onStreamError);
+  } catch (const RtAudioError&) {
+    return false;
+  }
+  if (!audio.isStreamOpen()) return false;
+  rate_ = audio.getStreamSampleRate() != 0 ? audio.getStreamSampleRate() : rate;
+  long latencyFrames = 0;
+  try {
+    latencyFrames = audio.getStreamLatency();
+  } catch (const RtAudioError&) {
+  }
+  // The stream's own figure where the system reports one, else the buffer it was given.
+  if (latencyFrames <= 0) latencyFrames = static_cast<long>(frames) * kPeriods;
+  latency_ = static_cast<double>(latencyFrames) / rate_;
+  return true;
 }
 
 bool RtAudioSink::open() {
   if (audio_ && audio_->isStreamOpen()) return true;
-  quietSoundLibraries();
-  QuietStandardError quiet;
-
+  const RtAudio::Api api = apiOf(system_);
   std::vector<RtAudio::Api> compiled;
   RtAudio::getCompiledApi(compiled);
-  for (RtAudio::Api api : {RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA, RtAudio::UNIX_JACK}) {
-    if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) continue;
+  if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) return false;
+  if (system_ == SoundSystem::Jack && !jackServerRuns()) return false;
+  quietSoundLibraries();
+  std::string description;
+  {
+    QuietStandardError quiet;
     try {
       auto audio = std::make_unique<RtAudio>(api);
       audio->showWarnings(false);
-      if (audio->getDeviceCount() == 0) continue;
-      const unsigned device = audio->getDefaultOutputDevice();
-      const RtAudio::DeviceInfo info = audio->getDeviceInfo(device);
-      if (!info.probed || info.outputChannels == 0) continue;
-
-      const unsigned rate = chooseRate(info);
+      const unsigned count = audio->getDeviceCount();
+      if (count == 0) return false;
+      unsigned device = audio->getDefaultOutputDevice();
+      RtAudio::DeviceInfo info;
+      bool found = false;
+      if (system_ == SoundSystem::Pulse || device_.empty()) {
+        info = audio->getDeviceInfo(device);
+        found = info.probed;
+      } else {
+        for (unsigned id = 0; id < count && !found; ++id) {
+          info = audio->getDeviceInfo(id);
+          if (info.probed && info.name == device_) {
+            device = id;
+            found = true;
+          }
+        }
+      }
+      if (!found || info.outputChannels == 0) return false;
+      const unsigned rate = rate_ != 0 ? rate_ : chooseRate(info);
+      bool opened = false;
       for (unsigned channels : {1u, 2u}) {
         if (channels > info.outputChannels) break;
-        RtAudio::StreamParameters parameters;
-        parameters.deviceId = device;
-        parameters.nChannels = channels;
-        RtAudio::StreamOptions options;
-        options.flags = RTAUDIO_ALSA_USE_DEFAULT;
-        options.numberOfBuffers = 4;
-        options.streamName = "RHYTHMATE";
-        // Periods of 10 ms or less.
-        unsigned frames = std::min(480u, rate / 100);
-        state_->channels = channels;
-        try {
-          audio->openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate, &frames, renderCallback,
-                            state_.get(), &options, onStreamError);
-        } catch (const RtAudioError&) {
-          continue;
-        }
-        if (!audio->isStreamOpen()) continue;
-        rate_ = audio->getStreamSampleRate();
-        if (rate_ == 0) rate_ = rate;
-        name_ = RtAudio::getApiDisplayName(api) + ": " + info.name;
-        audio_ = std::move(audio);
-        reportingStream.store(state_.get());
-        return true;
+        if ((opened = openStream(*audio, device, rate, channels))) break;
       }
+      if (!opened) return false;
+      state_->lastRequest.store(monotonicNanoseconds());
+      audio->startStream();
+      if (!audio->isStreamRunning()) {
+        audio->closeStream();
+        return false;
+      }
+      audio_ = std::move(audio);
+      description = info.name;
     } catch (const RtAudioError&) {
-      continue;
+      return false;
     }
   }
-  return false;
+  if (system_ == SoundSystem::Pulse) description = pulseDescription(device_);
+  name_ = deviceTitle(system_, description);
+  return true;
 }
 
 void RtAudioSink::start(SampleSource& source) {
-  if (!audio_ || !audio_->isStreamOpen() || state_->active.load()) return;
-  state_->source.store(&source);
-  state_->lastRequest.store(monotonicNanoseconds());
-  state_->active.store(true);
-  QuietStandardError quiet;
-  try {
-    audio_->startStream();
-  } catch (const RtAudioError&) {
-    state_->failed.store(true);
-  }
+  if (!audio_) return;
+  state_->source.store(&source, std::memory_order_relaxed);
+  state_->owner.store(StreamState::kGiven, std::memory_order_release);
 }
 
 void RtAudioSink::stop() {
-  if (!state_->active.exchange(false)) return;
-  // The audio thread leaves the source within one period; after that it never enters it.
-  for (int i = 0; i < 1000 && state_->rendering.load(); ++i) {
+  // Takes the source back; a render in progress ends within a period, it never blocks.
+  while (true) {
+    int given = StreamState::kGiven;
+    if (state_->owner.compare_exchange_strong(given, StreamState::kReleased)) break;
+    if (given == StreamState::kReleased) break;
     std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
-  state_->source.store(nullptr);
-  if (state_->stalled.load()) return;  // a hung device is not waited for
-  QuietStandardError quiet;
-  try {
-    if (audio_->isStreamRunning()) audio_->abortStream();
-  } catch (const RtAudioError&) {
-  }
+  state_->source.store(nullptr, std::memory_order_relaxed);
 }
 
 bool RtAudioSink::failed() const {
-  if (state_->failed.load()) return true;
-  if (state_->active.load()) {
-    const double silentFor =
-        static_cast<double>(monotonicNanoseconds() - state_->lastRequest.load()) * 1e-9;
-    if (silentFor > kStallSeconds) {
-      state_->stalled.store(true);
-      state_->failed.store(true);
-      return true;
-    }
-  }
-  return false;
+  if (!audio_) return false;
+  const double silentFor =
+      static_cast<double>(monotonicNanoseconds() - lastRequestNanoseconds()) * 1e-9;
+  return silentFor > kStallSeconds;
+}
+
+std::int64_t RtAudioSink::lastRequestNanoseconds() const {
+  return state_->lastRequest.load(std::memory_order_relaxed);
+}
+
+std::uint64_t RtAudioSink::requests() const {
+  return state_->requests.load(std::memory_order_relaxed);
+}
+
+DeviceOpener rtAudioOpener(SoundSystem system, std::string device) {
+  return [system, device](unsigned sampleRate) -> std::unique_ptr<DeviceStream> {
+    auto sink = std::make_unique<RtAudioSink>(system, device, sampleRate);
+    if (!sink->open()) return nullptr;
+    return sink;
+  };
 }
 
 }  // namespace rhythmate::host

@@ -1,43 +1,64 @@
-// The system's default sound output through RtAudio (PulseAudio or PipeWire, ALSA, JACK),
-// with short periods so that a note begins on the screen when it begins in the speaker.
+// One sound device's stream through RtAudio (JACK, PulseAudio or PipeWire, ALSA): opened
+// with periods of 5 ms or less and few of them, so a note is heard soon after it begins, and
+// running silently from open() on, so the first note of a run waits for no stream start.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "platform/ports.h"
+#include "host/device_stream.h"
+#include "host/sound_devices.h"
 
 class RtAudio;
 
 namespace rhythmate::host {
 
-class RtAudioSink : public AudioSink {
+class RtAudioSink : public DeviceStream {
  public:
-  RtAudioSink();
+  // device: a name as --list-devices prints it ("": the system's default); sampleRate 0:
+  // the device's preferred rate.
+  RtAudioSink(SoundSystem system, std::string device, unsigned sampleRate = 0);
   ~RtAudioSink() override;
   RtAudioSink(const RtAudioSink&) = delete;
   RtAudioSink& operator=(const RtAudioSink&) = delete;
 
-  // Finds the default output (PulseAudio first, then ALSA, then JACK) and opens it at its
-  // own preferred rate. Nothing the sound libraries say reaches the terminal.
+  // Opens the device and starts its stream, rendering silence. Nothing the sound libraries
+  // say reaches the terminal. False when the device cannot be opened.
   bool open() override;
   unsigned sampleRate() const override { return rate_; }
+  // From the next period on the stream renders the source.
   void start(SampleSource& source) override;
+  // The stream renders silence again and never enters the source after this returns.
   void stop() override;
-  // True once the device reported an error or stopped asking for samples.
+  // True once the device stopped asking for samples for kStallSeconds.
   bool failed() const override;
+  // "PulseAudio, Null Output".
   std::string name() const override { return name_; }
+  double outputLatency() const override { return latency_; }
+  std::int64_t lastRequestNanoseconds() const override;
+  std::uint64_t requests() const override;
 
-  // Longest pause in the device's requests before it counts as failed.
-  static constexpr double kStallSeconds = 2.0;
+  // A device that asks for nothing for this long has stalled (a few periods).
+  static constexpr double kStallSeconds = 0.04;
+  // Period and buffer of the stream.
+  static constexpr double kPeriodSeconds = 0.005;
+  static constexpr unsigned kPeriods = 2;
 
   struct StreamState;  // shared with the audio thread
 
  private:
+  bool openStream(RtAudio& audio, unsigned device, unsigned rate, unsigned channels);
+
+  SoundSystem system_;
+  std::string device_;
   std::unique_ptr<RtAudio> audio_;
   std::unique_ptr<StreamState> state_;
   unsigned rate_ = 0;
-  std::string name_ = "auto";
+  double latency_ = 0;
+  std::string name_;
 };
+
+// The opener of a chosen system and device for the device sink.
+DeviceOpener rtAudioOpener(SoundSystem system, std::string device);
 
 }  // namespace rhythmate::host

@@ -1,49 +1,85 @@
 #include "host/terminal_host.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
+#include "host/device_sink.h"
 #include "host/file_trace.h"
 #include "host/poll_waiter.h"
 #include "host/real_time_source.h"
 #include "host/rtaudio_sink.h"
 #include "host/silent_audio_sink.h"
+#include "host/sound_devices.h"
 #include "host/terminal_display.h"
 #include "host/terminal_keys.h"
 #include "host/wav_audio_sink.h"
 
 namespace rhythmate::host {
+namespace {
 
-TerminalHost::TerminalHost(const HostOptions& options) {
-  // Files first: a file that cannot be written is reported before the screen changes.
-  std::unique_ptr<AudioSink> audio;
+std::unique_ptr<AudioSink> openDevice(SoundSystem system, const std::string& device) {
+  DeviceOpener opener = rtAudioOpener(system, device);
+  std::unique_ptr<DeviceStream> first = opener(0);
+  if (!first) return nullptr;
+  return std::make_unique<DeviceSink>(std::move(first), std::move(opener));
+}
+
+}  // namespace
+
+std::unique_ptr<AudioSink> TerminalHost::openSound(const HostOptions& options,
+                                                   std::string& notice) {
   switch (options.audio) {
     case AudioChoice::Auto:
+      // A running JACK server first (someone started it to be used), then the desktop's
+      // sound server, then ALSA; else silence, said on the screen.
+      for (SoundSystem system : {SoundSystem::Jack, SoundSystem::Pulse, SoundSystem::Alsa}) {
+        if (auto sink = openDevice(system, {})) return sink;
+      }
+      notice = "No sound device: playing silently";
+      return std::make_unique<SilentAudioSink>();
     case AudioChoice::Pulse:
     case AudioChoice::Alsa:
-    case AudioChoice::Jack:
-      // Opened by the PC, which falls back to silence (and says so) without a device.
-      audio = std::make_unique<RtAudioSink>();
-      break;
+    case AudioChoice::Jack: {
+      const SoundSystem system = options.audio == AudioChoice::Pulse  ? SoundSystem::Pulse
+                                 : options.audio == AudioChoice::Alsa ? SoundSystem::Alsa
+                                                                      : SoundSystem::Jack;
+      if (system == SoundSystem::Pulse && !options.audioDevice.empty()) {
+        // libpulse plays a stream that names no sink to this one.
+        setenv("PULSE_SINK", options.audioDevice.c_str(), 1);
+      }
+      if (auto sink = openDevice(system, options.audioDevice)) return sink;
+      std::string what = systemName(system);
+      if (!options.audioDevice.empty()) what += " device " + options.audioDevice;
+      throw std::runtime_error("rhythmate: cannot play through " + what + " (see --list-devices)");
+    }
     case AudioChoice::None:
-      audio = std::make_unique<SilentAudioSink>();
-      break;
+      return std::make_unique<SilentAudioSink>();
     case AudioChoice::Wav: {
       auto wav = std::make_unique<WavAudioSink>(options.wavPath);
       if (!wav->open()) {
         throw std::runtime_error("rhythmate: cannot write the WAV file " + options.wavPath + ": " +
                                  wav->error());
       }
-      audio = std::move(wav);
-      break;
+      wav->reportTo(faults_);
+      return wav;
     }
   }
+  return std::make_unique<SilentAudioSink>();
+}
+
+TerminalHost::TerminalHost(const HostOptions& options) {
+  // Sound and files first: what cannot be used is reported before the screen changes.
+  std::string notice;
+  std::unique_ptr<AudioSink> audio = openSound(options, notice);
+  FileTrace* trace = nullptr;
   if (!options.tracePath.empty()) {
-    auto trace = std::make_unique<FileTrace>(options.tracePath);
-    if (!trace->open()) {
+    auto file = std::make_unique<FileTrace>(options.tracePath);
+    if (!file->open()) {
       throw std::runtime_error("rhythmate: cannot write the trace " + options.tracePath + ": " +
-                               trace->error());
+                               file->error());
     }
-    host_.trace = std::move(trace);
+    trace = file.get();
+    host_.trace = std::move(file);
   }
 
   session_ = std::make_unique<TerminalSession>();
@@ -53,7 +89,15 @@ TerminalHost::TerminalHost(const HostOptions& options) {
   host_.time = std::make_unique<RealTimeSource>();
   host_.waiter = std::make_unique<PollWaiter>(session_->inputFd());
   host_.audio = std::move(audio);
+  host_.volume = options.volumePercent / 100.0;
   host_.makeSilentSink = makeSilentAudioSink;
+  if (trace != nullptr) {
+    trace->onFailure([this](const std::string& sentence) {
+      faults_->record(stderrLine(sentence));
+      host_.display->hostNotice(sentence);
+    });
+  }
+  if (!notice.empty()) host_.display->hostNotice(notice);
 }
 
 TerminalHost::~TerminalHost() {

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "host/output_file.h"
+
 namespace rhythmate::host {
 namespace {
 
@@ -38,15 +40,8 @@ WavAudioSink::~WavAudioSink() {
 
 bool WavAudioSink::open() {
   if (fd_ >= 0) return true;
-  if (path_.empty()) {
-    error_ = "no file name given";
-    return false;
-  }
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
-    error_ = std::strerror(errno);
-    return false;
-  }
+  fd_ = openOutputFile(path_, error_);
+  if (fd_ < 0) return false;
   unsigned char header[kHeaderBytes] = {};
   std::memcpy(header, "RIFF", 4);
   put32(header + 4, 36);
@@ -80,12 +75,32 @@ bool WavAudioSink::deliver(const float* samples, std::size_t frames) {
   const std::size_t bytes = frames * sizeof(std::int16_t);
   if (dataBytes_ + bytes > kMaxDataBytes) {
     error_ = "file size limit of WAV reached";
-    return false;
+    return stopWriting();
   }
   // Samples first, then the sizes: the header never claims more than the file holds.
-  if (!writeAt(pcm_.data(), bytes, kHeaderBytes + dataBytes_)) return false;
+  std::size_t written = 0;
+  if (!writeAt(pcm_.data(), bytes, kHeaderBytes + dataBytes_, &written)) {
+    // A frame cut in two is cut off; the header counts the whole frames that got in.
+    dataBytes_ += written / sizeof(std::int16_t) * sizeof(std::int16_t);
+    if (::ftruncate(fd_, static_cast<off_t>(kHeaderBytes + dataBytes_)) != 0) {
+      // The header still counts only whole frames; a stray byte after them is no frame.
+    }
+    const std::string why = error_;
+    writeSizes();
+    error_ = why;
+    return stopWriting();
+  }
   dataBytes_ += bytes;
-  return writeSizes();
+  return writeSizes() || stopWriting();
+}
+
+bool WavAudioSink::stopWriting() {
+  if (faults_) faults_->record(stderrLine(failure()));
+  return false;
+}
+
+std::string WavAudioSink::failure() const {
+  return "Cannot write the WAV file " + path_ + ": " + error_;
 }
 
 bool WavAudioSink::writeSizes() {
@@ -95,8 +110,10 @@ bool WavAudioSink::writeSizes() {
   return writeAt(riffSize, 4, 4) && writeAt(dataSize, 4, 40);
 }
 
-bool WavAudioSink::writeAt(const void* data, std::size_t bytes, std::uint64_t offset) {
+bool WavAudioSink::writeAt(const void* data, std::size_t bytes, std::uint64_t offset,
+                           std::size_t* written) {
   const auto* from = static_cast<const unsigned char*>(data);
+  if (written != nullptr) *written = 0;
   while (bytes > 0) {
     const ssize_t n = ::pwrite(fd_, from, bytes, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
@@ -107,6 +124,7 @@ bool WavAudioSink::writeAt(const void* data, std::size_t bytes, std::uint64_t of
     from += n;
     bytes -= static_cast<std::size_t>(n);
     offset += static_cast<std::uint64_t>(n);
+    if (written != nullptr) *written += static_cast<std::size_t>(n);
   }
   return true;
 }

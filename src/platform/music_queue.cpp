@@ -17,6 +17,7 @@ void MusicQueue::playMusic(std::string_view mml) {
                            std::to_string(parsed_.size()) + " more");
   }
   for (const MusicNote& note : parsed_) speaker_.push(note);
+  if (!parsed_.empty()) speaker_.notifyQueued();
   state_ = state;
 }
 

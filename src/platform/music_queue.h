@@ -42,6 +42,10 @@ class MusicQueue {
   unsigned sampleRate() const { return speaker_.sampleRate(); }
   // Woken from the audio thread whenever a note begins.
   void setWaker(Waiter* waiter) { speaker_.setWaker(waiter); }
+  // The sink that pulls the speaker, told when notes are queued (null: none).
+  void setSink(AudioSink* sink) { speaker_.setSink(sink); }
+  // 0..1: the level of the clicks.
+  void setVolume(double volume) { speaker_.setVolume(volume); }
   // Tempo, octave and modes in force for the next text.
   const MusicState& musicState() const { return state_; }
 

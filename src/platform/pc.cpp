@@ -10,10 +10,12 @@ constexpr unsigned kDefaultSampleRate = 48000;
 
 Pc::Pc(HostPorts& host, AdapterKind kind) : host_(host), text_(kind), clock_(*host.time) {
   music_.setWaker(host_.waiter.get());
+  music_.setVolume(host_.volume);
   startSound();
 }
 
 Pc::~Pc() {
+  music_.setSink(nullptr);
   if (host_.audio) host_.audio->stop();
 }
 
@@ -26,17 +28,22 @@ void Pc::startSound() {
     host_.display->hostNotice("No sound device (" + name + "): playing silently.");
   }
   music_.setSampleRate(host_.audio->sampleRate());
+  music_.setSink(host_.audio.get());
   host_.audio->start(music_.speaker());
 }
 
 void Pc::replaceFailedSound() {
   const std::string name = host_.audio->name();
+  const std::string why = host_.audio->failure();
   host_.audio->stop();
   // The silent sink goes on at the same rate, so the note timing carries on unchanged.
+  music_.setSink(nullptr);
   host_.audio = host_.makeSilentSink(music_.sampleRate());
   host_.audio->open();
+  music_.setSink(host_.audio.get());
   host_.audio->start(music_.speaker());
-  host_.display->hostNotice("Sound device lost (" + name + "): playing silently.");
+  host_.display->hostNotice(why.empty() ? "Sound device lost (" + name + "): playing silently."
+                                        : why + "; playing silently.");
 }
 
 void Pc::drainNoteStarts() {
@@ -59,6 +66,10 @@ void Pc::checkPoint() {
   drainNoteStarts();
   music_.runDueEvents();
   if (host_.audio->failed()) replaceFailedSound();
+  for (std::string notice = host_.audio->takeNotice(); !notice.empty();
+       notice = host_.audio->takeNotice()) {
+    host_.display->hostNotice(notice);
+  }
   if (text_.takeChanged()) {
     host_.display->present(text_.screenView());
     if (host_.trace) host_.trace->event("screen-flush", std::to_string(text_.visiblePage()));

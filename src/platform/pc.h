@@ -30,12 +30,11 @@ class Pc {
   MusicQueue& music() { return music_; }
   const MusicQueue& music() const { return music_; }
   Clock& clock() { return clock_; }
-  HostPorts& host() { return host_; }
 
   // A check point: keys that arrived go into the keyboard buffer (a full buffer drops the key
   // with a beep; while keys are data they wait at the host instead), a due low-queue handler runs,
-  // a failed sound device is replaced by the silent one, and the shown page goes to the display
-  // when it changed.
+  // a failed sound device is replaced by the silent one, what the sink says about the sound
+  // becomes a host notice, and the shown page goes to the display when it changed.
   void checkPoint();
   // An idle moment: waits at most about a millisecond, waking early for a key or a note
   // that begins; then a check point.

@@ -81,12 +81,17 @@ class SampleSource {
   // rendered; kNoOnset: nothing waits), and how many notes have begun so far.
   virtual std::uint64_t framesToNextOnset() const { return kNoOnset; }
   virtual std::uint64_t notesBegun() const { return 0; }
+  // For a sink that slept while nothing was queued: renders frames that passed before the
+  // latest notes were queued. The sounding note plays on; no note begins in them.
+  virtual void renderHeld(float* out, std::size_t frames) { render(out, frames); }
 };
 
 // Audio sink state machine:
 //   closed --open()--> open (sampleRate() known) --start(source)--> running --stop()--> open
-//   A running sink that loses its device calls the source's failure path: failed() turns true
-//   and it renders nothing more; the owner then replaces it by a silent clock-paced sink.
+//   A running sink that cannot go on (a lost device, a file that cannot be written) turns
+//   failed() true and renders nothing more; the owner then replaces it by a silent
+//   clock-paced sink. A device sink that recovers by itself never fails: it tells what
+//   changed through takeNotice().
 class AudioSink {
  public:
   virtual ~AudioSink() = default;
@@ -99,6 +104,14 @@ class AudioSink {
   // Seconds from a frame handed to the device until it is heard: the device's reported
   // output latency (0 for the silent, WAV and simulated sinks unless a test sets it).
   virtual double outputLatency() const { return 0; }
+  // Called on the program thread after notes were queued, so that a sink that sleeps while
+  // nothing plays renders them at once.
+  virtual void notesQueued() {}
+  // A change of the sound the user is told about ("Sound: ...", "Sound device lost: ..."),
+  // taken once; "" when none. Polled by the program thread at check points.
+  virtual std::string takeNotice() { return {}; }
+  // Once failed(): why, as a sentence for the user ("" when the sink does not say).
+  virtual std::string failure() const { return {}; }
 };
 
 // Lets the program thread sleep briefly until something happens.
@@ -130,6 +143,7 @@ struct HostPorts {
   std::unique_ptr<AudioSink> audio;  // null: the silent sink
   std::unique_ptr<Waiter> waiter;
   std::unique_ptr<Trace> trace;  // may be null
+  double volume = 1.0;           // 0..1: the level of the clicks, 1 the speaker's full level
   // Makes the clock-paced silent sink at a sample rate: used when there is no sound
   // device, and when the device is lost during a run.
   std::function<std::unique_ptr<AudioSink>(unsigned sampleRate)> makeSilentSink;

@@ -12,6 +12,11 @@ void Speaker::setSampleRate(unsigned rate) {
   fadeFrames_ = std::max(1u, rate / 1000);
 }
 
+void Speaker::setVolume(double volume) {
+  const double clamped = volume < 0 ? 0 : (volume > 1 ? 1 : volume);
+  amplitude_.store(static_cast<float>(kAmplitude * clamped), std::memory_order_relaxed);
+}
+
 std::uint64_t Speaker::freeSlots() const {
   return kRingSize -
          (tail_.load(std::memory_order_relaxed) - head_.load(std::memory_order_acquire));
@@ -21,6 +26,10 @@ void Speaker::push(const MusicNote& note) {
   const std::uint64_t tail = tail_.load(std::memory_order_relaxed);
   ring_[tail % kRingSize] = note;
   tail_.store(tail + 1, std::memory_order_release);
+}
+
+void Speaker::notifyQueued() {
+  if (sink_ != nullptr) sink_->notesQueued();
 }
 
 int Speaker::waiting() const {
@@ -72,6 +81,7 @@ void Speaker::applyStop() {
 
 bool Speaker::beginNext() {
   applyStop();
+  if (held_) return false;
   const std::uint64_t tail = tail_.load(std::memory_order_acquire);
   if (readPosition_ == tail) return false;
   const int waitingBefore = static_cast<int>(tail - readPosition_);
@@ -135,16 +145,23 @@ void Speaker::render(float* out, std::size_t frames) {
   }
 }
 
+void Speaker::renderHeld(float* out, std::size_t frames) {
+  held_ = true;
+  render(out, frames);
+  held_ = false;
+}
+
 void Speaker::synthesize(float* out, std::size_t frames) {
   const std::uint64_t first = position_;
   const std::uint64_t sounding =
       first < soundEnd_ ? std::min<std::uint64_t>(frames, soundEnd_ - first) : 0;
   const std::uint64_t length = soundEnd_ - onset_;
   const std::uint64_t fade = std::max<std::uint64_t>(1, std::min(fadeFrames_, length / 2));
-  const float perFadeFrame = kAmplitude / static_cast<float>(fade);
+  const float amplitude = amplitude_.load(std::memory_order_relaxed);
+  const float perFadeFrame = amplitude / static_cast<float>(fade);
   for (std::uint64_t i = 0; i < sounding; ++i) {
     const std::uint64_t j = first + i - onset_;
-    float level = kAmplitude;
+    float level = amplitude;
     if (j < fade) {
       level = perFadeFrame * static_cast<float>(j + 1);
     } else if (length - j <= fade) {

@@ -30,10 +30,16 @@ class Speaker : public SampleSource {
   unsigned sampleRate() const { return rate_; }
   // Woken whenever a note begins, so the program notices at once.
   void setWaker(Waiter* waiter) { waker_ = waiter; }
+  // Told after notes are queued (the sink pulling the speaker; null: none).
+  void setSink(AudioSink* sink) { sink_ = sink; }
+  // 0..1: scales every click; 1 is the full level.
+  void setVolume(double volume);
 
   std::uint64_t freeSlots() const;
   // The caller has checked freeSlots().
   void push(const MusicNote& note);
+  // After a push of one or more notes: tells the sink.
+  void notifyQueued();
   // Notes and pauses not yet begun.
   int waiting() const;
   // Silences the speaker and discards every note queued so far. The audio thread applies it
@@ -51,6 +57,7 @@ class Speaker : public SampleSource {
 
   // --- audio thread ---
   void render(float* out, std::size_t frames) override;
+  void renderHeld(float* out, std::size_t frames) override;
   std::uint64_t framesToNextOnset() const override;
   std::uint64_t notesBegun() const override { return begunCount_.load(std::memory_order_relaxed); }
 
@@ -61,6 +68,8 @@ class Speaker : public SampleSource {
 
   unsigned rate_ = 48000;
   Waiter* waker_ = nullptr;
+  AudioSink* sink_ = nullptr;
+  std::atomic<float> amplitude_{kAmplitude};
 
   // The note ring: slots written by the program thread below tail_, read by the audio thread
   // from head_. Positions count up for ever; the slot is position % kRingSize.
@@ -88,6 +97,7 @@ class Speaker : public SampleSource {
   std::uint64_t readPosition_ = 0;
   std::uint64_t appliedStop_ = 0;
   bool playing_ = false;
+  bool held_ = false;  // no note begins while set
   MusicNote current_{};
   std::uint64_t currentPosition_ = 0;  // ring position of the current note
   std::uint64_t runStart_ = 0;

@@ -137,5 +137,54 @@ TEST(PcSound, ASinkThatCannotOpenIsReplacedByTheSilentOne) {
   EXPECT_NE(sim.hostNotices()[0].find("card"), std::string::npos);
 }
 
+// A sink that tells of changes to its sound, and fails with a reason when the test says so.
+class TalkingSink : public AudioSink {
+ public:
+  bool open() override { return true; }
+  unsigned sampleRate() const override { return 44100; }
+  void start(SampleSource&) override {}
+  void stop() override {}
+  bool failed() const override { return broken; }
+  std::string name() const override { return "talking"; }
+  std::string failure() const override { return reason; }
+  std::string takeNotice() override {
+    if (notices.empty()) return {};
+    std::string first = notices.front();
+    notices.erase(notices.begin());
+    return first;
+  }
+  std::vector<std::string> notices;
+  bool broken = false;
+  std::string reason;
+};
+
+TEST(PcSound, WhatTheSinkTellsBecomesHostNoticesInOrderOnce) {
+  SimulatedHost sim;
+  auto sink = std::make_unique<TalkingSink>();
+  TalkingSink& talking = *sink;
+  talking.notices = {"Sound: talking", "Sound device lost: playing silently"};
+  sim.ports().audio = std::move(sink);
+  Pc pc(sim.ports(), AdapterKind::Pages40);
+  pc.checkPoint();
+  pc.checkPoint();
+  EXPECT_EQ(sim.hostNotices(),
+            (std::vector<std::string>{"Sound: talking", "Sound device lost: playing silently"}));
+}
+
+TEST(PcSound, ASinkThatFailsWithAReasonIsReplacedAndTheReasonShown) {
+  SimulatedHost sim;
+  auto sink = std::make_unique<TalkingSink>();
+  TalkingSink& talking = *sink;
+  sim.ports().audio = std::move(sink);
+  Pc pc(sim.ports(), AdapterKind::Pages40);
+  talking.broken = true;
+  talking.reason = "Cannot write the WAV file w.wav: No space left on device";
+  pc.checkPoint();
+  EXPECT_EQ(sim.ports().audio->name(), "none");
+  EXPECT_EQ(sim.ports().audio->sampleRate(), 44100u);  // the grid goes on at the same rate
+  EXPECT_EQ(sim.hostNotices(), std::vector<std::string>{"Cannot write the WAV file w.wav: No "
+                                                        "space left on device; playing silently."});
+}
+
 }  // namespace
 }  // namespace rhythmate

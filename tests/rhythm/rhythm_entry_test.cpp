@@ -243,7 +243,13 @@ TEST(EntryDialog, ThousandCharacterLineIsTakenAndContained) {
 TEST(EntryDialog, ControlKeysNeverReachTheRhythm) {
   ProgramFixture program;
   int bells = program.sim.bells();
-  Typist(program).type("4").key(1, 30).key(27, 1).type(" -4").extendedKey(scan::Left).type("");
+  Typist(program)
+      .type("4")
+      .key(1, 30)
+      .key(27, 1)
+      .type(" -4")
+      .extendedKey(scan::Left)
+      .type("\r\r\r");
   enterRhythm(program.ctx);
   EXPECT_EQ(program.ctx.rhythm.rhythmText, "4 -4");
   EXPECT_EQ(program.textAt(0, 9, 1, 18), "Enter rhythm:4 -4 ");

@@ -1,0 +1,26 @@
+// A sound device's stream as the device sink watches it: an audio sink that runs from
+// open() on, silent until start(), and tells when the device last asked for samples.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "platform/ports.h"
+
+namespace rhythmate::host {
+
+class DeviceStream : public AudioSink {
+ public:
+  // CLOCK_MONOTONIC nanoseconds of the device's latest request for samples (the moment of
+  // open() before the first one).
+  virtual std::int64_t lastRequestNanoseconds() const = 0;
+  // Requests for samples since open().
+  virtual std::uint64_t requests() const = 0;
+};
+
+// Opens the chosen device at a sample rate (0: the device's own), running silently; null
+// when it cannot be opened. May block while a sound server does not answer.
+using DeviceOpener = std::function<std::unique_ptr<DeviceStream>(unsigned sampleRate)>;
+
+}  // namespace rhythmate::host

@@ -1,0 +1,186 @@
+#include "host/device_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/real_time_source.h"
+#include "platform/music_queue.h"
+
+namespace rhythmate::host {
+namespace {
+
+constexpr unsigned kRate = 48000;
+constexpr std::size_t kPeriod = 240;
+// A 1/64 note at tempo 240 lasts 1/64 s: 750 frames exactly.
+constexpr std::uint64_t kNoteFrames = 750;
+
+// A device with a thread of its own that asks for a period every 5 ms, as a sound server
+// does, until the test makes it hang. It counts the notes that began in what it rendered
+// (in a counter of the test's, since the sink closes a lost device).
+class FakeDevice : public DeviceStream {
+ public:
+  FakeDevice(std::string name, std::atomic<std::uint64_t>& notes)
+      : name_(std::move(name)), notes_(notes) {
+    last_.store(monotonicNanoseconds());
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~FakeDevice() override {
+    quit_.store(true);
+    thread_.join();
+  }
+  bool open() override { return true; }
+  unsigned sampleRate() const override { return kRate; }
+  void start(SampleSource& source) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    source_ = &source;
+  }
+  void stop() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    source_ = nullptr;
+  }
+  bool failed() const override { return false; }
+  std::string name() const override { return name_; }
+  std::int64_t lastRequestNanoseconds() const override { return last_.load(); }
+  std::uint64_t requests() const override { return requests_.load(); }
+
+  void hang() { hung_.store(true); }
+
+ private:
+  void serve() {
+    std::vector<float> block(kPeriod);
+    while (!quit_.load()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (hung_.load()) continue;
+      last_.store(monotonicNanoseconds());
+      requests_.fetch_add(1);
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (source_ == nullptr) continue;
+      const std::uint64_t before = source_->notesBegun();
+      source_->render(block.data(), block.size());
+      notes_.fetch_add(source_->notesBegun() - before);
+    }
+  }
+
+  std::string name_;
+  std::mutex mutex_;  // the fake's own; a real device hands over through atomics
+  SampleSource* source_ = nullptr;
+  std::atomic<std::int64_t> last_{0};
+  std::atomic<std::uint64_t> requests_{0};
+  std::atomic<std::uint64_t>& notes_;
+  std::atomic<bool> hung_{false};
+  std::atomic<bool> quit_{false};
+  std::thread thread_;
+};
+
+// Polls `done` every few milliseconds; false when it did not come true within a generous
+// bound (the bound only ends a broken test, it measures nothing).
+template <typename Condition>
+bool eventually(Condition done) {
+  for (int i = 0; i < 2000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return done();
+}
+
+class DeviceSinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    queue.setSampleRate(kRate);
+    auto device = std::make_unique<FakeDevice>("first", onFirst);
+    first = device.get();
+    sink = std::make_unique<DeviceSink>(
+        std::move(device),
+        [this](unsigned rate) -> std::unique_ptr<DeviceStream> {
+          EXPECT_EQ(rate, kRate);
+          // The server answers only from the second attempt on.
+          if (++attempts < 2) return nullptr;
+          return std::make_unique<FakeDevice>("second", onSecond);
+        },
+        DeviceSink::Timing{0.04, 0.1});
+    queue.setSink(sink.get());
+  }
+  void TearDown() override {
+    if (sink) sink->stop();
+  }
+
+  // Notices said so far.
+  void collectNotices() {
+    for (std::string notice = sink->takeNotice(); !notice.empty(); notice = sink->takeNotice()) {
+      notices.push_back(notice);
+    }
+  }
+  std::vector<NoteOnset> noteStarts() {
+    std::vector<NoteOnset> starts;
+    NoteOnset onset;
+    while (queue.takeNoteStart(onset)) starts.push_back(onset);
+    return starts;
+  }
+
+  MusicQueue queue;
+  std::unique_ptr<DeviceSink> sink;
+  FakeDevice* first = nullptr;                         // until the sink closes it
+  std::atomic<std::uint64_t> onFirst{0}, onSecond{0};  // notes begun in each device's periods
+  std::atomic<int> attempts{0};
+  std::vector<std::string> notices;
+};
+
+TEST_F(DeviceSinkTest, AStalledDeviceIsReplacedAndComesBackWithNoNoteLostOrDoubled) {
+  constexpr int kNotes = 200;  // 3.1 s of 1/64 notes
+  std::string music = "MBT240";
+  for (int i = 0; i < kNotes; ++i) music += "C64";
+  sink->start(queue.speaker());
+  collectNotices();
+  EXPECT_EQ(notices, std::vector<std::string>{"Sound: first"});
+  queue.playMusic(music);
+
+  ASSERT_TRUE(eventually([&] { return onFirst.load() >= 20; }));
+  first->hang();
+  ASSERT_TRUE(eventually([&] { return !sink->onDevice(); }));
+  EXPECT_EQ(sink->name(), "none");
+  EXPECT_EQ(sink->outputLatency(), 0.0);
+  ASSERT_TRUE(eventually([&] { return sink->onDevice(); }));
+  EXPECT_EQ(sink->name(), "second");
+  ASSERT_TRUE(eventually([&] { return queue.queuedNotes() == 0; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  sink->stop();
+  collectNotices();
+
+  EXPECT_EQ(notices,
+            (std::vector<std::string>{"Sound: first", "Sound device lost: playing silently",
+                                      "Sound back: second"}));
+  const std::vector<NoteOnset> starts = noteStarts();
+  ASSERT_EQ(starts.size(), static_cast<std::size_t>(kNotes));
+  for (std::size_t i = 1; i < starts.size(); ++i) {
+    EXPECT_EQ(starts[i].index, starts[i - 1].index + 1);
+    EXPECT_EQ(starts[i].frame - starts[i - 1].frame, kNoteFrames) << "note " << i;
+  }
+  // Each of the three played a part of the run: the hand-overs fell inside it.
+  EXPECT_GE(onFirst.load(), 20u);
+  EXPECT_GT(onSecond.load(), 0u);
+  EXPECT_LT(onFirst.load() + onSecond.load(), static_cast<std::uint64_t>(kNotes))
+      << onFirst.load() << " on the first device, " << onSecond.load() << " on the second";
+  EXPECT_GE(attempts.load(), 2);
+}
+
+TEST_F(DeviceSinkTest, ADeviceThatKeepsAskingIsNeverReplaced) {
+  sink->start(queue.speaker());
+  std::string music = "MBT240";
+  for (int i = 0; i < 40; ++i) music += "C64";
+  queue.playMusic(music);
+  ASSERT_TRUE(eventually([&] { return queue.queuedNotes() == 0; }));
+  sink->stop();
+  collectNotices();
+  EXPECT_EQ(notices, std::vector<std::string>{"Sound: first"});
+  EXPECT_EQ(onFirst.load(), 40u);
+  EXPECT_EQ(attempts.load(), 0);
+}
+
+}  // namespace
+}  // namespace rhythmate::host

@@ -29,9 +29,40 @@ ScreenPlacement placeScreen(int terminalRows, int terminalColumns, int screenRow
   return place;
 }
 
-std::string tooSmallNotice(int screenColumns, int screenRows) {
+std::string tooSmallNotice(int screenColumns, int screenRows, int terminalColumns,
+                           int terminalRows) {
   return "RHYTHMATE needs a terminal of at least " + std::to_string(screenColumns) + "x" +
-         std::to_string(screenRows);
+         std::to_string(screenRows) + "; this one is " + std::to_string(terminalColumns) + "x" +
+         std::to_string(terminalRows) + ". Make it larger, or press Ctrl+C to quit.";
+}
+
+std::vector<std::string> wrapWords(std::string_view text, int width) {
+  std::vector<std::string> rows;
+  if (width < 1) width = 1;
+  const auto limit = static_cast<std::size_t>(width);
+  std::string row;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!row.empty() && row.size() + 1 + word.size() <= limit) {
+      row += ' ';
+      row += word;
+      continue;
+    }
+    if (!row.empty()) rows.push_back(std::move(row));
+    row.clear();
+    while (word.size() > limit) {
+      rows.emplace_back(word.substr(0, limit));
+      word.remove_prefix(limit);
+    }
+    row = word;
+  }
+  if (!row.empty()) rows.push_back(std::move(row));
+  return rows;
 }
 
 TerminalDisplay::TerminalDisplay(TerminalSession& session) : session_(session) {
@@ -86,6 +117,13 @@ void TerminalDisplay::redraw() {
   if (!cells_.empty()) drawScreen();
 }
 
+void TerminalDisplay::resume() {
+  session_.resume();
+  cursorShown_ = -1;
+  redraw();
+  if (cells_.empty()) refresh();
+}
+
 void TerminalDisplay::tick() {
   if (notice_.empty() || noticeUntil_ == 0 || now() < noticeUntil_) return;
   notice_.clear();
@@ -102,14 +140,15 @@ void TerminalDisplay::tick() {
 
 void TerminalDisplay::drawScreen() {
   const ScreenPlacement place = placeScreen(LINES, COLS, rows_, columns_);
+  sizeNoticeShown_ = !place.fits;
   if (!place.fits) {
     erase();
-    const std::string text = tooSmallNotice(columns_, rows_);
-    // A narrow terminal still shows the whole notice, broken over as many rows as it needs.
-    const std::size_t width = static_cast<std::size_t>(COLS > 0 ? COLS : 1);
-    for (std::size_t start = 0, row = 0;
-         start < text.size() && row < static_cast<std::size_t>(LINES); start += width, ++row) {
-      mvaddnstr(static_cast<int>(row), 0, text.c_str() + start, static_cast<int>(width));
+    // A narrow terminal still shows the whole notice, in whole words over as many rows as
+    // it needs.
+    const std::vector<std::string> text =
+        wrapWords(tooSmallNotice(columns_, rows_, COLS, LINES), COLS);
+    for (std::size_t row = 0; row < text.size() && row < static_cast<std::size_t>(LINES); ++row) {
+      mvaddnstr(static_cast<int>(row), 0, text[row].c_str(), COLS);
     }
     if (cursorShown_ != 0) cursorShown_ = curs_set(0) == ERR ? -1 : 0;
     refresh();

@@ -23,8 +23,13 @@ struct ScreenPlacement {
 ScreenPlacement placeScreen(int terminalRows, int terminalColumns, int screenRows,
                             int screenColumns);
 
-// The notice shown when the terminal is smaller than the screen.
-std::string tooSmallNotice(int screenColumns, int screenRows);
+// The notice shown when the terminal is smaller than the screen: the size needed, the size
+// it has, and how to leave.
+std::string tooSmallNotice(int screenColumns, int screenRows, int terminalColumns,
+                           int terminalRows);
+// Text broken into rows of at most `width` characters at blanks; only a word longer than a
+// row is cut.
+std::vector<std::string> wrapWords(std::string_view text, int width);
 
 class TerminalDisplay : public Display {
  public:
@@ -37,8 +42,12 @@ class TerminalDisplay : public Display {
 
   // The terminal changed its size: everything is drawn again.
   void redraw();
+  // The program continued after a stop: the terminal is set up again and everything drawn.
+  void resume();
   // Called often (with every key poll): ends a host notice whose time is up.
   void tick();
+  // The terminal shows the too-small notice instead of the screen.
+  bool showsSizeNotice() const { return sizeNoticeShown_; }
 
   static constexpr double kNoticeSeconds = 5.0;
   // Seconds on the monotonic clock.
@@ -62,6 +71,7 @@ class TerminalDisplay : public Display {
   bool cursorVisible_ = false;
   bool fullRedraw_ = true;
   int cursorShown_ = -1;  // what curs_set last got
+  bool sizeNoticeShown_ = false;
 
   std::string notice_;                      // CP437 codes
   double noticeUntil_ = 0;                  // 0: not yet shown

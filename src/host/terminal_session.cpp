@@ -132,6 +132,14 @@ void TerminalSession::end() {
   terminalRestoredByLibrary();
 }
 
+void TerminalSession::resume() {
+  if (ended_) return;
+  // The shell had the terminal: leave the screen as curses knows it, and the next refresh
+  // enters it again with raw mode, the keypad mode and the alternate screen.
+  endwin();
+  clearok(curscr, TRUE);
+}
+
 void TerminalSession::startColours() {
   if (!has_colors() || start_color() == ERR) {
     depth_ = ColourDepth::None;

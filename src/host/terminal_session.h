@@ -26,6 +26,9 @@ class TerminalSession {
 
   // Leaves the curses screen and puts the terminal back as it was. Safe to call twice.
   void end();
+  // After the program continued from a stop: the terminal modes, keypad mode and screen are
+  // set again (the caller then draws everything).
+  void resume();
 
   bool utf8() const { return utf8_; }
   int inputFd() const { return inputFd_; }

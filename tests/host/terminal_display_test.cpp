@@ -30,9 +30,37 @@ TEST(TerminalDisplay, TheScreenIsCentredAndTheNoticeRowFoundBelowIt) {
   }
 }
 
-TEST(TerminalDisplay, TheSizeNoticeNamesTheScreenWidth) {
-  EXPECT_EQ(tooSmallNotice(40, 25), "RHYTHMATE needs a terminal of at least 40x25");
-  EXPECT_EQ(tooSmallNotice(80, 25), "RHYTHMATE needs a terminal of at least 80x25");
+TEST(TerminalDisplay, TheSizeNoticeNamesBothSizesAndTheWayOut) {
+  EXPECT_EQ(tooSmallNotice(40, 25, 80, 24),
+            "RHYTHMATE needs a terminal of at least 40x25; this one is 80x24. Make it larger, or "
+            "press Ctrl+C to quit.");
+  EXPECT_EQ(tooSmallNotice(80, 25, 79, 30).substr(0, 63),
+            "RHYTHMATE needs a terminal of at least 80x25; this one is 79x30");
+}
+
+TEST(TerminalDisplay, NoticesWrapInWholeWords) {
+  struct Case {
+    const char* text;
+    int width;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"press Ctrl+C to quit", 20, {"press Ctrl+C to quit"}},
+      {"press Ctrl+C to quit", 12, {"press Ctrl+C", "to quit"}},
+      {"press Ctrl+C to quit", 6, {"press", "Ctrl+C", "to", "quit"}},
+      // Only a word longer than the row is cut.
+      {"at least 40x25; now", 4, {"at", "leas", "t", "40x2", "5;", "now"}},
+      {"  two   blanks ", 9, {"two", "blanks"}},
+      {"", 10, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wrapWords(c.text, c.width), c.rows) << c.text << " in " << c.width;
+  }
+  // Every row of the real notice fits a 20-column terminal and no word is broken.
+  for (const std::string& row : wrapWords(tooSmallNotice(40, 25, 20, 30), 20)) {
+    EXPECT_LE(row.size(), 20u) << row;
+    EXPECT_NE(row.front(), ' ');
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <curses.h>
 
 #include <algorithm>
+#include <climits>
 #include <cwchar>
 
 #include "host/real_time_source.h"
@@ -13,6 +14,51 @@ namespace rhythmate::host {
 namespace {
 
 constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+constexpr std::uint8_t kHalf = 0xAB;  // "½"
+
+// The VT100 line-drawing letter of each box and block character. The set has single lines
+// only: a double or mixed line is drawn with the single line of the same shape, which still
+// reads as the box it belongs to.
+// clang-format off
+char lineDrawingLetterOf(std::uint8_t code) {
+  switch (code) {
+    case 0xC4: case 0xCD: return 'q';                                   // ─ ═
+    case 0xB3: case 0xBA: return 'x';                                   // │ ║
+    case 0xDA: case 0xC9: case 0xD5: case 0xD6: return 'l';             // ┌ ╔ ╒ ╓
+    case 0xBF: case 0xBB: case 0xB8: case 0xB7: return 'k';             // ┐ ╗ ╕ ╖
+    case 0xC0: case 0xC8: case 0xD4: case 0xD3: return 'm';             // └ ╚ ╘ ╙
+    case 0xD9: case 0xBC: case 0xBE: case 0xBD: return 'j';             // ┘ ╝ ╛ ╜
+    case 0xC3: case 0xCC: case 0xC6: case 0xC7: return 't';             // ├ ╠ ╞ ╟
+    case 0xB4: case 0xB9: case 0xB5: case 0xB6: return 'u';             // ┤ ╣ ╡ ╢
+    case 0xC2: case 0xCB: case 0xD1: case 0xD2: return 'w';             // ┬ ╦ ╤ ╥
+    case 0xC1: case 0xCA: case 0xCF: case 0xD0: return 'v';             // ┴ ╩ ╧ ╨
+    case 0xC5: case 0xCE: case 0xD8: case 0xD7: return 'n';             // ┼ ╬ ╪ ╫
+    case 0xDB: return '0';                                              // █
+    case 0xB1: return 'a';                                              // ▒
+    case 0xB0: return 'h';                                              // ░
+    case 0xF8: return 'f';                                              // °
+    case 0xF1: return 'g';                                              // ±
+    case 0xF9: case 0xFA: return '~';                                   // ∙ ·
+    case 0xF3: return 'y';                                              // ≤
+    case 0xF2: return 'z';                                              // ≥
+    case 0xE3: return '{';                                              // π
+    case 0x9C: return '}';                                              // £
+    case 0x04: return '`';                                              // ♦
+    case 0x1A: return '+';                                              // →
+    case 0x1B: return ',';                                              // ←
+    case 0x18: return '-';                                              // ↑
+    case 0x19: return '.';                                              // ↓
+    default: return 0;
+  }
+}
+// clang-format on
+
+bool localeCanShow(wchar_t character) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, character, &state) != static_cast<std::size_t>(-1) &&
+         wcwidth(character) == 1;
+}
 // Host notices: black on light grey, like a status line.
 constexpr std::uint16_t kNoticeAttribute = 0x70;
 
@@ -29,24 +75,85 @@ ScreenPlacement placeScreen(int terminalRows, int terminalColumns, int screenRow
   return place;
 }
 
-std::string tooSmallNotice(int screenColumns, int screenRows) {
+std::string tooSmallNotice(int screenColumns, int screenRows, int terminalColumns,
+                           int terminalRows) {
   return "RHYTHMATE needs a terminal of at least " + std::to_string(screenColumns) + "x" +
-         std::to_string(screenRows);
+         std::to_string(screenRows) + "; this one is " + std::to_string(terminalColumns) + "x" +
+         std::to_string(terminalRows) + ". Make it larger, or press Ctrl+C to quit.";
+}
+
+std::vector<std::string> wrapWords(std::string_view text, int width) {
+  std::vector<std::string> rows;
+  if (width < 1) width = 1;
+  const auto limit = static_cast<std::size_t>(width);
+  std::string row;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (!row.empty() && row.size() + 1 + word.size() <= limit) {
+      row += ' ';
+      row += word;
+      continue;
+    }
+    if (!row.empty()) rows.push_back(std::move(row));
+    row.clear();
+    while (word.size() > limit) {
+      rows.emplace_back(word.substr(0, limit));
+      word.remove_prefix(limit);
+    }
+    row = word;
+  }
+  if (!row.empty()) rows.push_back(std::move(row));
+  return rows;
+}
+
+Glyph glyphOf(std::uint8_t code, bool utf8, std::string_view lineDrawingSet,
+              bool (*localeShows)(wchar_t)) {
+  Glyph glyph{static_cast<wchar_t>(static_cast<unsigned char>(asciiOfCp437(code))), false};
+  const auto unicode = static_cast<wchar_t>(unicodeOfCp437(code));
+  if (utf8) {
+    // A glyph the terminal would not show one column wide keeps its ASCII stand-in, so
+    // the columns stay where the page expects them.
+    if (localeShows(unicode)) glyph.character = unicode;
+  } else if (const char letter = lineDrawingLetterOf(code);
+             letter != 0 && lineDrawingSet.find(letter) != std::string_view::npos) {
+    glyph = {static_cast<wchar_t>(letter), true};
+  } else if (unicode >= 0x80 && localeShows(unicode)) {
+    glyph.character = unicode;
+  }
+  if (!glyph.lineDrawing && (glyph.character < 0x20 || glyph.character == 0x7F)) {
+    glyph.character = L'?';
+  }
+  return glyph;
+}
+
+std::string lineDrawingLetters(std::string_view acsc) {
+  std::string letters;
+  for (std::size_t i = 0; i + 1 < acsc.size(); i += 2) letters.push_back(acsc[i]);
+  return letters;
+}
+
+void spellHalves(std::vector<std::uint16_t>& cells, int columns) {
+  for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+    if ((cells[i] & 0xFF) != kHalf || (cells[i + 1] & 0xFF) != ' ') continue;
+    if (columns > 0 && (i + 1) % static_cast<std::size_t>(columns) == 0) continue;  // row end
+    cells[i] = static_cast<std::uint16_t>((cells[i] & 0xFF00) | '.');
+    cells[i + 1] = static_cast<std::uint16_t>((cells[i + 1] & 0xFF00) | '5');
+  }
 }
 
 TerminalDisplay::TerminalDisplay(TerminalSession& session) : session_(session) {
+  const std::string acsc = session_.capability("acsc");
+  const std::string letters = session_.capability("smacs").empty() ? "" : lineDrawingLetters(acsc);
   for (int code = 0; code < 256; ++code) {
-    const auto cp = static_cast<std::uint8_t>(code);
-    wchar_t glyph = static_cast<unsigned char>(asciiOfCp437(cp));
-    if (session_.utf8()) {
-      const auto unicode = static_cast<wchar_t>(unicodeOfCp437(cp));
-      // A glyph the terminal would not show one column wide keeps its ASCII stand-in, so
-      // the columns stay where the page expects them.
-      if (wcwidth(unicode) == 1) glyph = unicode;
-    }
-    if (glyph < 0x20 || glyph == 0x7F) glyph = L'?';
-    glyphs_[static_cast<std::size_t>(code)] = glyph;
+    glyphs_[static_cast<std::size_t>(code)] =
+        glyphOf(static_cast<std::uint8_t>(code), session_.utf8(), letters, localeCanShow);
   }
+  spellHalves_ = !glyphs_[kHalf].lineDrawing && glyphs_[kHalf].character != L'\u00BD';
 }
 
 double TerminalDisplay::now() {
@@ -59,6 +166,7 @@ void TerminalDisplay::present(const ScreenView& view) {
   columns_ = view.columns;
   rows_ = view.rows;
   cells_.assign(view.cells, view.cells + static_cast<std::size_t>(rows_ * columns_));
+  if (spellHalves_) spellHalves(cells_, columns_);
   cursorRow_ = view.cursorRow;
   cursorColumn_ = view.cursorColumn;
   cursorVisible_ = view.cursorVisible;
@@ -86,6 +194,13 @@ void TerminalDisplay::redraw() {
   if (!cells_.empty()) drawScreen();
 }
 
+void TerminalDisplay::resume() {
+  session_.resume();
+  cursorShown_ = -1;
+  redraw();
+  if (cells_.empty()) refresh();
+}
+
 void TerminalDisplay::tick() {
   if (notice_.empty() || noticeUntil_ == 0 || now() < noticeUntil_) return;
   notice_.clear();
@@ -102,14 +217,15 @@ void TerminalDisplay::tick() {
 
 void TerminalDisplay::drawScreen() {
   const ScreenPlacement place = placeScreen(LINES, COLS, rows_, columns_);
+  sizeNoticeShown_ = !place.fits;
   if (!place.fits) {
     erase();
-    const std::string text = tooSmallNotice(columns_, rows_);
-    // A narrow terminal still shows the whole notice, broken over as many rows as it needs.
-    const std::size_t width = static_cast<std::size_t>(COLS > 0 ? COLS : 1);
-    for (std::size_t start = 0, row = 0;
-         start < text.size() && row < static_cast<std::size_t>(LINES); start += width, ++row) {
-      mvaddnstr(static_cast<int>(row), 0, text.c_str() + start, static_cast<int>(width));
+    // A narrow terminal still shows the whole notice, in whole words over as many rows as
+    // it needs.
+    const std::vector<std::string> text =
+        wrapWords(tooSmallNotice(columns_, rows_, COLS, LINES), COLS);
+    for (std::size_t row = 0; row < text.size() && row < static_cast<std::size_t>(LINES); ++row) {
+      mvaddnstr(static_cast<int>(row), 0, text[row].c_str(), COLS);
     }
     if (cursorShown_ != 0) cursorShown_ = curs_set(0) == ERR ? -1 : 0;
     refresh();
@@ -154,10 +270,14 @@ void TerminalDisplay::drawScreen() {
 void TerminalDisplay::drawCell(int row, int column, std::uint16_t cell) {
   const auto code = static_cast<std::uint8_t>(cell & 0xFF);
   const auto attribute = static_cast<std::uint8_t>(cell >> 8);
-  const wchar_t text[2] = {glyphs_[code], L'\0'};
+  const Glyph& glyph = glyphs_[code];
+  const wchar_t text[2] = {glyph.character, L'\0'};
+  attr_t attributes = static_cast<attr_t>(session_.attributesFor(attribute));
+  if (glyph.lineDrawing) attributes |= A_ALTCHARSET;
+  int pair = session_.pairFor(attribute & 15, (attribute >> 4) & 7);
   cchar_t character;
-  setcchar(&character, text, static_cast<attr_t>(session_.attributesFor(attribute)),
-           session_.pairFor(attribute & 15, (attribute >> 4) & 7), nullptr);
+  // The pair goes in by pointer: numbers beyond a short are fine there.
+  setcchar(&character, text, attributes, 0, &pair);
   // The bottom-right cell reports an error (the cursor cannot move on), but is drawn.
   mvadd_wch(row, column, &character);
 }

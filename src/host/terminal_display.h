@@ -23,8 +23,32 @@ struct ScreenPlacement {
 ScreenPlacement placeScreen(int terminalRows, int terminalColumns, int screenRows,
                             int screenColumns);
 
-// The notice shown when the terminal is smaller than the screen.
-std::string tooSmallNotice(int screenColumns, int screenRows);
+// The notice shown when the terminal is smaller than the screen: the size needed, the size
+// it has, and how to leave.
+std::string tooSmallNotice(int screenColumns, int screenRows, int terminalColumns,
+                           int terminalRows);
+// Text broken into rows of at most `width` characters at blanks; only a word longer than a
+// row is cut.
+std::vector<std::string> wrapWords(std::string_view text, int width);
+
+// How one CP437 character reaches the terminal: a character of the locale's set, or a
+// letter of the terminal's line-drawing set (drawn with the alternate character set).
+struct Glyph {
+  wchar_t character = L'?';
+  bool lineDrawing = false;
+  bool operator==(const Glyph&) const = default;
+};
+// The glyph of a CP437 code. In a UTF-8 locale the Unicode character (when the terminal
+// shows it one column wide); otherwise boxes and blocks through the line-drawing letters
+// the terminal has (`lineDrawingSet`: the letters its acsc names), characters the locale's
+// set can show, and an ASCII stand-in for the rest.
+Glyph glyphOf(std::uint8_t code, bool utf8, std::string_view lineDrawingSet,
+              bool (*localeShows)(wchar_t));
+// The letters of the VT100 line-drawing set a terminal description's acsc string names.
+std::string lineDrawingLetters(std::string_view acsc);
+// Cells as they go to a terminal that has no "½": where a blank follows it the pair reads
+// ".5" ("x1½ " shows as "x1.5"). The codes are changed in place, the attributes kept.
+void spellHalves(std::vector<std::uint16_t>& cells, int columns);
 
 class TerminalDisplay : public Display {
  public:
@@ -37,8 +61,12 @@ class TerminalDisplay : public Display {
 
   // The terminal changed its size: everything is drawn again.
   void redraw();
+  // The program continued after a stop: the terminal is set up again and everything drawn.
+  void resume();
   // Called often (with every key poll): ends a host notice whose time is up.
   void tick();
+  // The terminal shows the too-small notice instead of the screen.
+  bool showsSizeNotice() const { return sizeNoticeShown_; }
 
   static constexpr double kNoticeSeconds = 5.0;
   // Seconds on the monotonic clock.
@@ -51,7 +79,8 @@ class TerminalDisplay : public Display {
   void placeCursor(const ScreenPlacement& place);
 
   TerminalSession& session_;
-  std::array<wchar_t, 256> glyphs_{};
+  std::array<Glyph, 256> glyphs_{};
+  bool spellHalves_ = false;  // the terminal cannot show "½"
 
   // The last screen given to present (none yet while empty), and what the terminal shows of it.
   int columns_ = 40;
@@ -62,6 +91,7 @@ class TerminalDisplay : public Display {
   bool cursorVisible_ = false;
   bool fullRedraw_ = true;
   int cursorShown_ = -1;  // what curs_set last got
+  bool sizeNoticeShown_ = false;
 
   std::string notice_;                      // CP437 codes
   double noticeUntil_ = 0;                  // 0: not yet shown

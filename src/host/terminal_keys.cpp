@@ -5,8 +5,10 @@
 
 #include <string_view>
 
+#include "host/terminal_restore.h"
 #include "platform/cp437.h"
 #include "platform/scan_codes.h"
+#include "platform/user_interrupt.h"
 
 namespace rhythmate::host {
 namespace {
@@ -208,6 +210,7 @@ TerminalKeys::TerminalKeys(TerminalDisplay& display) : display_(display) {
 bool TerminalKeys::poll(KeyStroke& key) {
   // The program asks at every check point, thousands of times a second; after an empty
   // answer the terminal is left alone for half a millisecond, which no typist notices.
+  if (takeTerminalResumed()) display_.resume();
   const double now = TerminalDisplay::now();
   if (now < quietUntil_) return false;
   display_.tick();
@@ -224,6 +227,10 @@ bool TerminalKeys::poll(KeyStroke& key) {
       continue;
     }
     const auto decoded = decodeTerminalKey(TerminalInput{kind == KEY_CODE_YES, value});
+    // The size notice hides the program: Ctrl+C there is the way out.
+    if (decoded && decoded->character == kInterruptKey && display_.showsSizeNotice()) {
+      throw UserInterrupt{};
+    }
     if (decoded) {
       key = *decoded;
       return true;

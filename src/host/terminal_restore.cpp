@@ -27,6 +27,15 @@ struct SavedTerminal {
 SavedTerminal saved;
 // 0: nothing to restore yet or any more; 1: the program owns the terminal.
 std::atomic<int> armed{0};
+// Set when the program continues after a stop; taken by the program thread.
+std::atomic<bool> resumed{false};
+
+// Signals whose default action ends the process: restore, then exit with 128 + the signal.
+constexpr int kTerminationSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGUSR1,   SIGUSR2, SIGALRM,
+                                       SIGVTALRM, SIGPROF, SIGPOLL, SIGSTKFLT, SIGPWR};
+// Signals whose default action dumps core: restore, then die of the signal as before.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE,  SIGILL,
+                                 SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
 
 void writeAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -52,6 +61,16 @@ void restoreSettings() {
   if (saved.fd >= 0 && saved.haveSettings) tcsetattr(saved.fd, TCSANOW, &saved.settings);
 }
 
+// Writes the exit sequence and puts the shell's settings back, without giving the terminal up.
+void leaveScreen() {
+  if (saved.fd >= 0 && saved.exitLength > 0) {
+    // CAN first: ends any escape sequence the screen library was half-way through.
+    writeAll(saved.fd, "\x18", 1);
+    writeAll(saved.fd, saved.exitBytes, saved.exitLength);
+  }
+  restoreSettings();
+}
+
 void onTermination(int signal) {
   const int savedErrno = errno;
   restoreTerminal();
@@ -66,19 +85,41 @@ void onCrash(int signal) {
   raise(signal);
 }
 
+void install(int signal, void (*handler)(int), int flags = 0);
+
+// Ctrl+Z: the shell gets its terminal back while the job is stopped; the program sets its
+// modes again and redraws when it continues.
+void onStop(int signal) {
+  const int savedErrno = errno;
+  if (armed.load() == 1) leaveScreen();
+  std::signal(signal, SIG_DFL);
+  sigset_t stopSet;
+  sigemptyset(&stopSet);
+  sigaddset(&stopSet, signal);
+  sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
+  raise(signal);  // stops here until SIGCONT
+  install(signal, onStop, SA_RESTART);
+  resumed.store(true);
+  errno = savedErrno;
+}
+
+// Also after SIGSTOP, which cannot be caught: the shell may have changed the terminal.
+void onContinue(int) {
+  resumed.store(true);
+}
+
 void restoreAtExit() {
   restoreTerminal();
 }
 
-void install(int signal, void (*handler)(int)) {
+void install(int signal, void (*handler)(int), int flags) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // Other termination signals wait until the restore is done.
-  sigaddset(&action.sa_mask, SIGTERM);
-  sigaddset(&action.sa_mask, SIGHUP);
-  sigaddset(&action.sa_mask, SIGINT);
-  action.sa_flags = 0;
+  for (int other : kTerminationSignals) sigaddset(&action.sa_mask, other);
+  sigaddset(&action.sa_mask, SIGQUIT);
+  action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
 }
 
@@ -106,8 +147,14 @@ void silenceStandardError() {
 }
 
 void installTerminalRestoreHandlers() {
-  for (int signal : {SIGTERM, SIGHUP, SIGINT}) install(signal, onTermination);
-  for (int signal : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) install(signal, onCrash);
+  for (int signal : kTerminationSignals) install(signal, onTermination);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) install(signal, onTermination);
+  for (int signal : kCrashSignals) install(signal, onCrash);
+  // A reader that went away is a write error for the writer to report, not an end.
+  std::signal(SIGPIPE, SIG_IGN);
+  // Output the stop interrupts goes on where it was.
+  install(SIGTSTP, onStop, SA_RESTART);
+  install(SIGCONT, onContinue, SA_RESTART);
   static bool atExitInstalled = false;
   if (!atExitInstalled) {
     std::atexit(restoreAtExit);
@@ -117,13 +164,12 @@ void installTerminalRestoreHandlers() {
 
 void restoreTerminal() {
   if (armed.exchange(0) != 1) return;
-  if (saved.fd >= 0 && saved.exitLength > 0) {
-    // CAN first: ends any escape sequence the screen library was half-way through.
-    writeAll(saved.fd, "\x18", 1);
-    writeAll(saved.fd, saved.exitBytes, saved.exitLength);
-  }
-  restoreSettings();
+  leaveScreen();
   giveBackStderr();
+}
+
+bool takeTerminalResumed() {
+  return resumed.exchange(false);
 }
 
 void terminalRestoredByLibrary() {

@@ -17,10 +17,17 @@ void setTerminalExitSequence(std::string_view bytes);
 // Library diagnostics must never land on the screen: stderr goes to /dev/null until the
 // terminal is restored.
 void silenceStandardError();
-// SIGTERM, SIGHUP, SIGINT: restore and exit with 128 + the signal. SIGSEGV, SIGABRT,
-// SIGBUS, SIGFPE, SIGILL: restore and die of the signal as before. Also restores at exit().
-// Install before the curses screen starts, so the screen library keeps its hands off them.
+// Every signal whose default action ends the process (SIGTERM, SIGHUP, SIGINT, SIGUSR1,
+// SIGALRM, the real-time signals, ...): restore and exit with 128 + the signal. Those that
+// dump core (SIGSEGV, SIGABRT, SIGQUIT, SIGXCPU, ...): restore and die of the signal as
+// before. SIGPIPE is ignored (a write then fails). SIGTSTP gives the shell its terminal
+// while the job is stopped; SIGCONT marks the terminal for setting up again. Also restores
+// at exit(). Install before the curses screen starts, so the screen library keeps its
+// hands off them.
 void installTerminalRestoreHandlers();
+// True once after the program continued from a stop (SIGTSTP or SIGSTOP): the terminal
+// modes must be set again and the whole screen drawn. Called by the program thread.
+bool takeTerminalResumed();
 // Async-signal safe. Writes the exit sequence, sets the saved settings and gives stderr
 // back. Does its work once; later calls do nothing.
 void restoreTerminal();

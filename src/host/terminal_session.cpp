@@ -6,6 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -61,21 +62,65 @@ int nearestXtermColour(Rgb colour) {
 }
 
 std::string capability(const char* name) {
+  return TerminalSession::capability(name);
+}
+
+// In a direct-colour description the values below 8 still name the palette's first
+// colours: the darkest blue step stands for black.
+constexpr int kLowestDirectColour = 8;
+constexpr int kDirectColours = 1 << 24;
+
+// Is the terminal unusable for a screen of fixed rows: no terminal description, or no way
+// to put the cursor at a row and column (TERM=dumb)? Returns the reason, or "".
+std::string unusableTerminal() {
+  int status = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    return status == 0 ? "is not known to this system" : "has no terminal description";
+  }
+  const bool addressable = !capability("cup").empty();
+  del_curterm(cur_term);
+  return addressable ? "" : "cannot move the cursor";
+}
+
+}  // namespace
+
+std::string TerminalSession::capability(const char* name) {
   const char* value = tigetstr(name);
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
 
-// Colour numbers 16..31 carry the exact adapter hues when the terminal lets us set them.
-constexpr int kFirstOwnColour = 16;
-
-}  // namespace
+int terminalColourOf(int pcColour, ColourDepth depth) {
+  pcColour &= 15;
+  const Rgb& c = kPcPalette[pcColour];
+  switch (depth) {
+    case ColourDepth::Direct:
+      return std::max(kLowestDirectColour, c.red << 16 | c.green << 8 | c.blue);
+    case ColourDepth::Palette256:
+      return nearestXtermColour(c);
+    case ColourDepth::Sixteen:
+      return kAnsiOfPc[pcColour];
+    case ColourDepth::Eight:
+      return kAnsiOfPc[pcColour & 7];
+    case ColourDepth::None:
+      break;
+  }
+  return 0;
+}
 
 TerminalSession::TerminalSession() {
   // Only the character set comes from the locale: numbers are always formatted the same.
   std::setlocale(LC_CTYPE, "");
   utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   inputFd_ = STDIN_FILENO;
+
+  // The screen is drawn at fixed rows and columns; a terminal that cannot place the cursor
+  // would show it as one garbled line.
+  if (const std::string reason = unusableTerminal(); !reason.empty()) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("rhythmate: this terminal (TERM=") + (term ? term : "") +
+                             ") " + reason + "; run it in a terminal such as xterm");
+  }
 
   saveTerminalSettings(STDOUT_FILENO);
   installTerminalRestoreHandlers();
@@ -112,7 +157,6 @@ TerminalSession::TerminalSession() {
   startColours();
 
   std::string exitSequence = capability("sgr0") + capability("cnorm") + capability("rmkx");
-  if (coloursChanged_) exitSequence += capability("oc");
   exitSequence += capability("rmcup");
   setTerminalExitSequence(exitSequence);
 
@@ -132,25 +176,23 @@ void TerminalSession::end() {
   terminalRestoredByLibrary();
 }
 
+void TerminalSession::resume() {
+  if (ended_) return;
+  // The shell had the terminal: leave the screen as curses knows it, and the next refresh
+  // enters it again with raw mode, the keypad mode and the alternate screen.
+  endwin();
+  clearok(curscr, TRUE);
+}
+
 void TerminalSession::startColours() {
   if (!has_colors() || start_color() == ERR) {
     depth_ = ColourDepth::None;
     return;
   }
-  if (COLORS >= 256) {
+  if (COLORS >= kDirectColours) {
+    depth_ = ColourDepth::Direct;
+  } else if (COLORS >= 256) {
     depth_ = ColourDepth::Palette256;
-    if (can_change_color() && COLORS >= kFirstOwnColour + 16) {
-      bool allSet = true;
-      for (int i = 0; i < 16; ++i) {
-        const Rgb& c = kPcPalette[i];
-        allSet = init_color(static_cast<short>(kFirstOwnColour + i),
-                            static_cast<short>(c.red * 1000 / 255),
-                            static_cast<short>(c.green * 1000 / 255),
-                            static_cast<short>(c.blue * 1000 / 255)) != ERR &&
-                 allSet;
-      }
-      coloursChanged_ = allSet;
-    }
   } else if (COLORS >= 16) {
     depth_ = ColourDepth::Sixteen;
   } else {
@@ -158,31 +200,15 @@ void TerminalSession::startColours() {
   }
 }
 
-int TerminalSession::terminalColour(int pcColour) const {
-  pcColour &= 15;
-  switch (depth_) {
-    case ColourDepth::Palette256:
-      return coloursChanged_ ? kFirstOwnColour + pcColour
-                             : nearestXtermColour(kPcPalette[pcColour]);
-    case ColourDepth::Sixteen:
-      return kAnsiOfPc[pcColour];
-    case ColourDepth::Eight:
-      return kAnsiOfPc[pcColour & 7];
-    case ColourDepth::None:
-      break;
-  }
-  return 0;
-}
-
-short TerminalSession::pairFor(int foreground, int background) {
+int TerminalSession::pairFor(int foreground, int background) {
   if (depth_ == ColourDepth::None) return 0;
   foreground &= 15;
   background &= 7;
   if (depth_ == ColourDepth::Eight) foreground &= 7;
-  short& pair = pairs_[foreground * 8 + background];
+  int& pair = pairs_[static_cast<std::size_t>(foreground * 8 + background)];
   if (pair == 0 && nextPair_ < COLOR_PAIRS) {
-    if (init_pair(nextPair_, static_cast<short>(terminalColour(foreground)),
-                  static_cast<short>(terminalColour(background))) != ERR) {
+    if (init_extended_pair(nextPair_, terminalColourOf(foreground, depth_),
+                           terminalColourOf(background, depth_)) != ERR) {
       pair = nextPair_++;
     }
   }

@@ -13,7 +13,13 @@ expect_sane_settings() {
   for flag in icanon echo isig icrnl opost onlcr; do
     check "$1: '$flag' set again" grep -qw -- "$flag" <<<"$settings"
   done
+  check_equal "$1: stty -a as before" "$baseline" "$settings"
 }
+
+# The shell's settings in the same pane after a run that ends at once.
+start_rhythmate -- -V
+wait_for_end 10 || fail "baseline run did not end"
+baseline="$(terminal_settings)"
 
 while read -r signal status; do
   echo "SIG$signal"
@@ -38,6 +44,34 @@ HUP 129
 INT 130
 SEGV 139
 ABRT 134
+QUIT 131
+USR1 138
+USR2 140
+ALRM 142
+VTALRM 154
+PROF 155
+XCPU 152
+XFSZ 153
+IO 157
+PWR 158
+TRAP 133
+SYS 159
+RTMIN+3 165
 CASES
+
+echo "SIGPIPE is ignored"
+start_rhythmate -- --audio=none
+if wait_for_text "Select video type" 10; then
+  kill -s PIPE "$(program_pid)"
+  sleep 0.5
+  check "SIGPIPE: the program runs on" bash -c '[[ ! -f "$1" ]]' _ "$E2E_WORK/status"
+  send_keys c
+  check "SIGPIPE: and still takes keys" wait_for_text "Enter rhythm:" 5
+  send_keys C-c
+  check "SIGPIPE: Ctrl+C then ends it" wait_for_end 5
+  expect_sane_settings "SIGPIPE"
+else
+  fail "SIGPIPE: the video-type question did not appear"
+fi
 
 finish

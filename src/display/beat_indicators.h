@@ -17,6 +17,5 @@ void selectPendulumPage(Context& ctx);
 void updatePendulumWeight(Context& ctx);
 void moveMiddleWeight(Context& ctx);
 void showPageTempo(Context& ctx, int videoPage);
-void showMainTempo(Context& ctx);
 
 }  // namespace rhythmate

@@ -25,7 +25,5 @@ void buildBeatRests(Context& ctx, int beat);
 int clickLevel(const Context& ctx, int beat);
 // The whole text that sounds the beat: mode, tempo, click and pauses.
 std::string beatText(const Context& ctx, int beat);
-// The sound switch on the Main page.
-void showSoundSetting(Context& ctx);
 
 }  // namespace rhythmate

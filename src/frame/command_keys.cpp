@@ -15,6 +15,7 @@
 #include "engine/tempo_control.h"
 #include "frame/page_switch_command.h"
 #include "pages/main_page.h"
+#include "pages/main_page_fields.h"
 #include "platform/scan_codes.h"
 #include "rhythm/accent.h"
 #include "rhythm/rhythm_entry.h"

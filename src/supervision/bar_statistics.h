@@ -10,19 +10,9 @@ void readClock(Context& ctx);
 void startTiming(Context& ctx);
 // Steps 1 and 2 of a bar start: barNumber and the measurement of the bar just ended.
 void measureBar(Context& ctx);
-void formatDuration(Context& ctx, float seconds);
-void showStatistics(Context& ctx);
-void showTimerAndBarTime(Context& ctx);
-void showBarTime(Context& ctx);
-void showNominalBarTime(Context& ctx);
-void showBeatsLine(Context& ctx);
-void showBarNumber(Context& ctx);
-void showBarCount(Context& ctx);
-void showTimerLabel(Context& ctx);
 void afterBarStart(Context& ctx);
 void refreshClockLines(Context& ctx);
 void showElapsed(Context& ctx);
 void toggleFineUnits(Context& ctx);
-void showUnitNote(Context& ctx);
 
 }  // namespace rhythmate

@@ -27,30 +27,33 @@ ALLOWED = {
 for subsystem in SUBSYSTEMS:
     ALLOWED[subsystem] = {subsystem, "core", "platform"}
 
-# The cross-calls between subsystems that the design makes: (from, to).
+# The cross-calls between subsystems that the design makes: (from, to), each with its reason.
+# The pages draw their own fields from the state in core/, so the arrows into pages/ are
+# the owners of a value asking for its field to be redrawn.
 SUBSYSTEM_CALLS = {
-    # The beats light the Rhythm page, the pendulum and the status column.
+    # A beat lights the Rhythm page, the pendulum and the Blink page; a tempo change redraws
+    # the tempo fields of the Rhythm, Blink and Metronome pages.
     ("engine", "display"),
-    # A bar start feeds the statistics and the load supervision; the tempo keys the guard.
+    # A bar start feeds the statistics and the load supervision; the tempo keys ask the
+    # keyboard guard whether another key already waits.
     ("engine", "supervision"),
-    # The run-state panel of the Main page follows the run state.
+    # The run state, the tempo and the automatic change redraw their Main page fields.
     ("engine", "pages"),
-    # The bar score is made from the analysed rhythm.
-    ("engine", "rhythm"),
     # The statistics and the supervision read and steer the tempo and the run.
     ("supervision", "engine"),
-    # They write into the Main page's statistics box and standard messages.
+    # They redraw the statistics box and the run-state panel and rotate the standard lines.
     ("supervision", "pages"),
-    # The pages show the bar score, the automatic tempo and the statistics.
-    ("pages", "engine"),
-    ("pages", "supervision"),
+    # The Main page's small pendulum and the Rhythm page's tempo field picture, drawn on
+    # the Main page too; the correction field and the Play page's click levels.
     ("pages", "display"),
-    ("pages", "rhythm"),
-    # The beat displays ask which beats are accented and where they sit.
-    ("display", "rhythm"),
+    ("pages", "engine"),
+    # The Rhythm page's head shows the run status and the time signature; the Metronome
+    # page redraws the tempo fields as it opens.
     ("display", "engine"),
     ("display", "pages"),
-    # A new rhythm lays out the Rhythm page, the bar score and the bar picture.
+    # A new rhythm lays out the Rhythm page and builds the bar score; the accent key
+    # redraws the small pendulum and its Main page field; the bar picture starts the
+    # standard rotation.
     ("rhythm", "display"),
     ("rhythm", "engine"),
     ("rhythm", "pages"),

@@ -14,8 +14,11 @@ void selectPage(Context& ctx, int videoPage);
 void returnToMainPage(Context& ctx);
 // The shown page: visiblePage, or visiblePageOverride during a switch.
 int shownPage(const Context& ctx);
+// Centres the current page's name into the page-title standard line, after a page switch.
 void setPageTitle(Context& ctx);
+// Shows the current page's name on the message line, unless the switch asked to skip it once.
 void announcePage(Context& ctx);
+// Leaves the function key of the saved page waiting, so the next pass switches back to it.
 void keyForSavedPage(Context& ctx);
 
 }  // namespace rhythmate

@@ -23,6 +23,7 @@ void print(Context& ctx, std::string_view utf8);
 // Formats the items with a picture (UTF-8 literal) at the cursor, no line end. A float
 // stays single precision, so it rounds as the program's reals do.
 void printNumberPicture(Context& ctx, std::string_view pictureUtf8, const PictureItem& value);
+// Formats several items with one picture at the cursor, no line end.
 void printNumberPicture(Context& ctx, std::string_view pictureUtf8,
                         std::initializer_list<PictureItem> items);
 

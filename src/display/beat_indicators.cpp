@@ -8,7 +8,6 @@
 #include "core/state_tests.h"
 #include "display/mini_pendulum.h"
 #include "display/rhythm_page.h"
-#include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
 

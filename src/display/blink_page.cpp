@@ -8,7 +8,6 @@
 #include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "display/rhythm_page.h"
-#include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
 namespace {

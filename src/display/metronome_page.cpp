@@ -98,9 +98,4 @@ void showPageTempo(Context& ctx, int videoPage) {
   printTempoField(ctx);
 }
 
-void showMainTempo(Context& ctx) {
-  at(ctx, 18, 33);
-  printTempoField(ctx);
-}
-
 }  // namespace rhythmate

@@ -4,7 +4,6 @@
 #include "core/screen.h"
 #include "core/state_tests.h"
 #include "display/beat_indicators.h"
-#include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
 

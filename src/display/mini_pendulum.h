@@ -6,6 +6,7 @@ namespace rhythmate {
 
 struct Context;
 
+// Draws the Main page's small pendulum for the beat shown, in the accent colour when accented.
 void drawMiniPendulum(Context& ctx);
 
 }  // namespace rhythmate

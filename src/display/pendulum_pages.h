@@ -10,7 +10,9 @@ struct Context;
 void drawSidePendulumPage(Context& ctx);
 // Rod rows first..last of the active side page, then the weight at weightRow.
 void drawSideRod(Context& ctx, int first, int last);
+// Draws one rod row of the middle pendulum page (erasing a weight that was there).
 void drawMiddleRodRow(Context& ctx, int rodRow);
+// Draws the weight at its row on the middle pendulum page and notes where it is drawn.
 void drawMiddleWeight(Context& ctx);
 
 }  // namespace rhythmate

@@ -6,7 +6,6 @@
 #include "core/page_switching.h"
 #include "core/screen.h"
 #include "core/state_tests.h"
-#include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
 namespace {

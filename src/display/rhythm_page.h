@@ -6,9 +6,13 @@ namespace rhythmate {
 
 struct Context;
 
+// Lights the beat that has begun on the Rhythm page with its beat and bar numbers; per beat.
 void updateRhythmPage(Context& ctx);
+// Brings the Rhythm page up to the current beat before a page switch shows it.
 void refreshRhythmPage(Context& ctx);
+// The tempo at the cursor: alert colours when clamped, contrast during an automatic change.
 void printTempoField(Context& ctx);
+// The colour of the one beat of a one-beat bar: inverse in every other bar.
 void singleBeatStyle(Context& ctx);
 
 }  // namespace rhythmate

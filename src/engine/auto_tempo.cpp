@@ -11,6 +11,7 @@
 #include "core/screen.h"
 #include "core/state_tests.h"
 #include "engine/tempo_control.h"
+#include "pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "platform/mml_parser.h"
 
@@ -110,42 +111,10 @@ void showAmount(Context& ctx) {
   applyPreset(ctx, kNormal);
 }
 
-void showAmountUnit(Context& ctx) {
-  at(ctx, 19, 17);
-  if (ctx.autoTempo.autoPerBeat) {
-    print(ctx, "/Beat");
-  } else {
-    applyPreset(ctx, kInverse);
-    print(ctx, "/Bar");
-    applyPreset(ctx, kNormal);
-    print(ctx, " ");
-  }
-  applyPreset(ctx, kNormal);
-}
-
 void cycleDigitMode(Context& ctx) {
   int& mode = ctx.autoTempo.digitMode;
   mode = (mode + 2) % 3 - 1;  // set -> add -> subtract -> set
   showDigitMode(ctx);
-}
-
-void showDigitMode(Context& ctx) {
-  at(ctx, 19, 14);
-  switch (ctx.autoTempo.digitMode) {
-    case 0:
-      applyPreset(ctx, kInverse);
-      print(ctx, "=");
-      break;
-    case 1:
-      applyPreset(ctx, kHighlight);
-      print(ctx, "+");
-      break;
-    default:
-      applyPreset(ctx, kContrast);
-      print(ctx, "-");
-      break;
-  }
-  applyPreset(ctx, kNormal);
 }
 
 void correctTempo(Context& ctx) {

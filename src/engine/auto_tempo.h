@@ -5,24 +5,41 @@ namespace rhythmate {
 
 struct Context;
 
+// Ends the automatic change and shows "Constant" with the amount.
 void setConstant(Context& ctx);
+// Starts raising the tempo by the amount each beat or bar (">" or ".").
 void startAccelerando(Context& ctx);
+// Starts lowering the tempo by the amount each beat or bar ("<" or ",").
 void startRallentando(Context& ctx);
+// Stops the automatic change at the tempo reached, rebuilds the tempo line, and takes the key.
 void stopAutoChange(Context& ctx);
+// Ends the automatic change of a running bar when the tempo was clamped at 32 or 255.
 void stopAutoChangeAtLimit(Context& ctx);
+// Amount 1, constant tempo, per-beat unit: the automatic change after each rhythm entry.
 void initAutoChange(Context& ctx);
+// A main-row digit sets, adds to or subtracts from the amount, as the digit mode says.
 void amountDigit(Context& ctx, int digit);
+// The main-row 0: the amount becomes 0, so the change holds the tempo where it is.
 void zeroAmount(Context& ctx);
+// The amount field, unless another key already waits and will draw it anyway.
 void showAmount(Context& ctx);
-void showAmountUnit(Context& ctx);
+// "=" steps what a digit does to the amount: set, add, subtract.
 void cycleDigitMode(Context& ctx);
-void showDigitMode(Context& ctx);
+// Every second bar queued, steers the tempo correction toward the measured tempo, in steps
+// that shrink as it settles; called as a beat is queued while the correction is on.
 void correctTempo(Context& ctx);
+// Keeps the correction within the note queue's range and renews the tempo text and field.
 void applyCorrection(Context& ctx);
+// Cuts the correction so that tempo plus correction stays within 32..255.
 void limitCorrection(Context& ctx);
+// The correction field of the statistics box, marked when it was cut at a limit.
 void showCorrection(Context& ctx);
+// ESC Ctrl+C: shows the correction fields when switched on; clears them and drops the
+// correction when switched off.
 void toggleCorrection(Context& ctx);
+// No correction, and the next step may be as large as the note queue allows.
 void resetCorrection(Context& ctx);
+// After each rhythm entry: correction off, per-beat constant change, digit mode set.
 void resetTempoControl(Context& ctx);
 
 }  // namespace rhythmate

@@ -3,9 +3,7 @@
 #include <cstdlib>
 
 #include "core/context.h"
-#include "core/screen.h"
 #include "core/state_tests.h"
-#include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
 
@@ -62,20 +60,6 @@ int clickLevel(const Context& ctx, int beat) {
 std::string beatText(const Context& ctx, int beat) {
   return "MBMST" + ctx.tempo.tempoText + ctx.engine.clickText[clickLevel(ctx, beat)] +
          ctx.rhythm.beatRestText[beat];
-}
-
-void showSoundSetting(Context& ctx) {
-  if (ctx.engine.soundOn) {
-    applyPreset(ctx, kNormal);
-    printAt(ctx, 13, 16, "─");
-    applyPreset(ctx, kHighlight);
-    print(ctx, "On");
-  } else {
-    at(ctx, 13, 16);
-    applyPreset(ctx, kAlert);
-    print(ctx, "Off");
-  }
-  applyPreset(ctx, kNormal);
 }
 
 }  // namespace rhythmate

@@ -15,17 +15,17 @@ struct BeatRests {
   std::string restText;      // at most three pauses, "P1" first when there is a whole rest
   int extraWholeRests = -1;  // -1: no whole rest; else the further "P1" pauses after restText
 };
+// The pauses for a beat of this many sixteenths.
 BeatRests beatRestsFor(int interval);
 
 // Fills beatRestText and beatExtraWholeRests for every beat of the accepted rhythm.
 void buildBarScore(Context& ctx);
+// Fills the pauses of one beat of the accepted rhythm.
 void buildBeatRests(Context& ctx, int beat);
 
 // 1 silent, 2 plain, 3 accented.
 int clickLevel(const Context& ctx, int beat);
 // The whole text that sounds the beat: mode, tempo, click and pauses.
 std::string beatText(const Context& ctx, int beat);
-// The sound switch on the Main page.
-void showSoundSetting(Context& ctx);
 
 }  // namespace rhythmate

@@ -16,6 +16,7 @@
 #include "engine/bar_score.h"
 #include "engine/tempo_control.h"
 #include "pages/main_page.h"
+#include "pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/load_supervision.h"

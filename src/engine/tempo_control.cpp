@@ -16,9 +16,9 @@
 #include "display/beat_indicators.h"
 #include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
+#include "pages/main_page_fields.h"
 #include "platform/mml_parser.h"
 #include "platform/scan_codes.h"
-#include "supervision/bar_statistics.h"
 #include "supervision/keyboard_guard.h"
 #include "supervision/load_supervision.h"
 

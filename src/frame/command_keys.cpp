@@ -15,6 +15,7 @@
 #include "engine/tempo_control.h"
 #include "frame/page_switch_command.h"
 #include "pages/main_page.h"
+#include "pages/main_page_fields.h"
 #include "platform/scan_codes.h"
 #include "rhythm/accent.h"
 #include "rhythm/rhythm_entry.h"
@@ -127,6 +128,159 @@ void escapeCommand(Context& ctx) {
   }
 }
 
+// What a command leaves of its key: done, or waiting to act again on the next pass.
+enum class KeyLeft { Done, ForNextPass };
+
+// One line of the key table: which key it takes, in which state, and what it does.
+struct KeyCommand {
+  bool (*takes)(const Context& ctx);
+  KeyLeft (*act)(Context& ctx);
+};
+
+KeyLeft cancelTheRun(Context& ctx) {
+  ctx.engine.runState = Cancel;
+  drawStatePanel(ctx);
+  cancelRun(ctx);
+  return KeyLeft::Done;
+}
+
+KeyLeft armQuit(Context& ctx) {
+  ctx.frame.keys.quitPending = true;
+  showQuitPrompt(ctx, true);
+  return KeyLeft::Done;
+}
+
+KeyLeft stepRun(Context& ctx) {
+  KeyState& keys = ctx.frame.keys;
+  stepRunState(ctx);
+  if (!isIdle(ctx) && keys.keyRepeatCount > 1) {
+    keys.keyRepeatCount -= 1;  // the next pass steps the run state again
+    return KeyLeft::ForNextPass;
+  }
+  return KeyLeft::Done;
+}
+
+KeyLeft keypadTempo(Context& ctx) {
+  tempoKeyAction(ctx);
+  afterKeypadTempo(ctx);
+  return KeyLeft::Done;
+}
+
+// ">" stops a rallentando or starts an accelerando; "." stops any change or starts one.
+KeyLeft fasterKey(Context& ctx) {
+  if (ctx.autoTempo.autoChange == -1)
+    stopAutoChange(ctx);
+  else if (ctx.autoTempo.autoChange == 0)
+    startAccelerando(ctx);
+  return KeyLeft::Done;
+}
+KeyLeft fasterOrStopKey(Context& ctx) {
+  if (ctx.autoTempo.autoChange != 0)
+    stopAutoChange(ctx);
+  else
+    startAccelerando(ctx);
+  return KeyLeft::Done;
+}
+// "<" stops an accelerando or starts a rallentando; "," stops any change or starts one.
+KeyLeft slowerKey(Context& ctx) {
+  if (ctx.autoTempo.autoChange == 1)
+    stopAutoChange(ctx);
+  else if (ctx.autoTempo.autoChange == 0)
+    startRallentando(ctx);
+  return KeyLeft::Done;
+}
+KeyLeft slowerOrStopKey(Context& ctx) {
+  if (ctx.autoTempo.autoChange != 0)
+    stopAutoChange(ctx);
+  else
+    startRallentando(ctx);
+  return KeyLeft::Done;
+}
+
+KeyLeft togglePerBeat(Context& ctx) {
+  ctx.autoTempo.autoPerBeat = !ctx.autoTempo.autoPerBeat;
+  showAmountUnit(ctx);
+  return KeyLeft::Done;
+}
+
+KeyLeft toggleSound(Context& ctx) {
+  ctx.engine.soundOn = !ctx.engine.soundOn;
+  showSoundSetting(ctx);
+  return KeyLeft::Done;
+}
+
+KeyLeft correctDown(Context& ctx) {
+  ctx.autoTempo.tempoCorrection -= ctx.frame.keys.keyRepeatCount;
+  applyCorrection(ctx);
+  return KeyLeft::Done;
+}
+KeyLeft correctUp(Context& ctx) {
+  ctx.autoTempo.tempoCorrection += ctx.frame.keys.keyRepeatCount;
+  applyCorrection(ctx);
+  return KeyLeft::Done;
+}
+
+// A command that leaves its key done.
+template <void (*command)(Context&)>
+KeyLeft done(Context& ctx) {
+  command(ctx);
+  return KeyLeft::Done;
+}
+
+KeyLeft digitAmount(Context& ctx) {
+  amountDigit(ctx, ctx.frame.keys.pendingKey.character - '0');
+  return KeyLeft::Done;
+}
+
+// The key is one of these characters.
+template <char... characters>
+bool is(const Context& ctx) {
+  return (isKey(ctx, characters) || ...);
+}
+
+bool ctrlCDuringARun(const Context& ctx) {
+  return isKey(ctx, kCtrlC) && !isIdle(ctx);
+}
+bool tempoKey(const Context& ctx) {
+  return isTempoKey(ctx.frame.keys.pendingKey.scan);
+}
+// The main-row 0; the keypad 0 (Insert with Num Lock on) is no command.
+bool mainRowZero(const Context& ctx) {
+  return isKey(ctx, '0') && ctx.frame.keys.pendingKey.scan == scan::Digit0;
+}
+// "{" and "}" steer the tempo correction only while it is switched on.
+template <char brace>
+bool correctionKey(const Context& ctx) {
+  return isKey(ctx, brace) && ctx.autoTempo.correctionOn;
+}
+
+// The command keys, tried in this order; the first that takes the key acts. Order matters
+// where a key would match two lines: the keypad "+" and "-" are the statistics keys, not
+// tempo keys, and Ctrl+C cancels only a run that goes on (otherwise it is a false key).
+// clang-format off
+constexpr KeyCommand kKeyTable[] = {
+    {ctrlCDuringARun,     cancelTheRun},
+    {is<kEscape>,         armQuit},
+    {is<'R', 'r'>,        done<newRhythm>},
+    {is<'A', 'a'>,        done<toggleAccent>},
+    {is<' '>,             stepRun},
+    {is<'+'>,             done<plusKey>},
+    {is<'-'>,             done<minusKey>},
+    {tempoKey,            keypadTempo},
+    {is<'>'>,             fasterKey},
+    {is<'.'>,             fasterOrStopKey},
+    {is<'<'>,             slowerKey},
+    {is<','>,             slowerOrStopKey},
+    {mainRowZero,         done<zeroAmount>},
+    {isMainRowDigit,      digitAmount},
+    {is<'B', 'b'>,        togglePerBeat},
+    {is<'='>,             done<cycleDigitMode>},
+    {is<'S', 's'>,        toggleSound},
+    {correctionKey<'{'>,  correctDown},
+    {correctionKey<'}'>,  correctUp},
+};
+// clang-format on
+
 }  // namespace
 
 void dispatchKey(Context& ctx) {
@@ -137,72 +291,13 @@ void dispatchKey(Context& ctx) {
   }
   if (switchPage(ctx)) return;
 
-  AutoTempoState& autoTempo = ctx.autoTempo;
-  if (isKey(ctx, kCtrlC) && !isIdle(ctx)) {
-    ctx.engine.runState = Cancel;
-    drawStatePanel(ctx);
-    cancelRun(ctx);
-  } else if (isKey(ctx, kEscape)) {
-    keys.quitPending = true;
-    showQuitPrompt(ctx, true);
-  } else if (keyIn(ctx, "Rr")) {
-    newRhythm(ctx);
-  } else if (keyIn(ctx, "Aa")) {
-    toggleAccent(ctx);
-  } else if (isKey(ctx, ' ')) {
-    stepRunState(ctx);
-    if (!isIdle(ctx) && keys.keyRepeatCount > 1) {
-      keys.keyRepeatCount -= 1;  // the next pass steps the run state again
-      return;
-    }
-  } else if (isKey(ctx, '+')) {
-    plusKey(ctx);
-  } else if (isKey(ctx, '-')) {
-    minusKey(ctx);
-  } else if (isTempoKey(keys.pendingKey.scan)) {
-    tempoKeyAction(ctx);
-    afterKeypadTempo(ctx);
-  } else if (isKey(ctx, '>')) {
-    if (autoTempo.autoChange == -1)
-      stopAutoChange(ctx);
-    else if (autoTempo.autoChange == 0)
-      startAccelerando(ctx);
-  } else if (isKey(ctx, '.')) {
-    if (autoTempo.autoChange != 0)
-      stopAutoChange(ctx);
-    else
-      startAccelerando(ctx);
-  } else if (isKey(ctx, '<')) {
-    if (autoTempo.autoChange == 1)
-      stopAutoChange(ctx);
-    else if (autoTempo.autoChange == 0)
-      startRallentando(ctx);
-  } else if (isKey(ctx, ',')) {
-    if (autoTempo.autoChange != 0)
-      stopAutoChange(ctx);
-    else
-      startRallentando(ctx);
-  } else if (isKey(ctx, '0') && keys.pendingKey.scan == scan::Digit0) {
-    zeroAmount(ctx);
-  } else if (isMainRowDigit(ctx)) {
-    amountDigit(ctx, keys.pendingKey.character - '0');
-  } else if (keyIn(ctx, "Bb")) {
-    autoTempo.autoPerBeat = !autoTempo.autoPerBeat;
-    showAmountUnit(ctx);
-  } else if (isKey(ctx, '=')) {
-    cycleDigitMode(ctx);
-  } else if (keyIn(ctx, "Ss")) {
-    ctx.engine.soundOn = !ctx.engine.soundOn;
-    showSoundSetting(ctx);
-  } else if (isKey(ctx, '{') && autoTempo.correctionOn) {
-    autoTempo.tempoCorrection -= keys.keyRepeatCount;
-    applyCorrection(ctx);
-  } else if (isKey(ctx, '}') && autoTempo.correctionOn) {
-    autoTempo.tempoCorrection += keys.keyRepeatCount;
-    applyCorrection(ctx);
-  } else if (!keys.pendingKey.empty()) {
-    showFalseKey(ctx);
+  for (const KeyCommand& command : kKeyTable) {
+    if (!command.takes(ctx)) continue;
+    if (command.act(ctx) == KeyLeft::ForNextPass) return;
+    consumeKey(ctx);
+    return;
   }
+  if (!keys.pendingKey.empty()) showFalseKey(ctx);
   consumeKey(ctx);
 }
 

@@ -21,6 +21,7 @@
 #include "frame/page_switch_command.h"
 #include "pages/dos_play_pages.h"
 #include "pages/main_page.h"
+#include "pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "platform/scan_codes.h"
 #include "supervision/bar_statistics.h"

@@ -9,7 +9,6 @@
 #include "core/screen.h"
 #include "core/state_tests.h"
 #include "engine/bar_score.h"
-#include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate {
 namespace {

@@ -15,9 +15,8 @@
 #include "core/text_stream.h"
 #include "display/mini_pendulum.h"
 #include "engine/auto_tempo.h"
-#include "engine/bar_score.h"
+#include "pages/main_page_fields.h"
 #include "pages/time_signature.h"
-#include "supervision/bar_statistics.h"
 
 namespace rhythmate {
 namespace {

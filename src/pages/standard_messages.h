@@ -5,6 +5,7 @@ namespace rhythmate {
 
 struct Context;
 
+// Shows the next line of the standard rotation; called once the message shown has expired.
 void nextStandardMessage(Context& ctx);
 
 }  // namespace rhythmate

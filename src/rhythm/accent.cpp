@@ -3,6 +3,7 @@
 #include "core/context.h"
 #include "core/screen.h"
 #include "display/mini_pendulum.h"
+#include "pages/main_page_fields.h"
 
 namespace rhythmate {
 
@@ -14,19 +15,6 @@ void toggleAccent(Context& ctx) {
   if (shown == 1 || (shown > 1 && shown <= kMaxBeats && rhythm.beatInterval[shown] < 0))
     drawMiniPendulum(ctx);
   showAccentStatus(ctx);
-}
-
-void showAccentStatus(Context& ctx) {
-  at(ctx, 15, 16);
-  if (ctx.rhythm.accentsOn) {
-    print(ctx, "─");
-    applyPreset(ctx, kHighlight);
-    print(ctx, "On");
-  } else {
-    applyPreset(ctx, kAlert);
-    print(ctx, "Off");
-  }
-  applyPreset(ctx, kNormal);
 }
 
 }  // namespace rhythmate

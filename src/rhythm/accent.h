@@ -7,7 +7,5 @@ struct Context;
 
 // The A key: accents on or off, from the next queued beat on.
 void toggleAccent(Context& ctx);
-// The accent field of the Main page at (15, 16).
-void showAccentStatus(Context& ctx);
 
 }  // namespace rhythmate

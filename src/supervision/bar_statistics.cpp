@@ -3,7 +3,6 @@
 // the time per bar, the run timer, the time of day and the date. Only the drawing depends
 // on the statistics being live; the measurement is always taken.
 #include "supervision/bar_statistics.h"
-#include "platform/clock.h"
 
 #include <cmath>
 #include <string>
@@ -17,24 +16,13 @@
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "pages/main_page.h"
+#include "pages/main_page_fields.h"
 #include "pages/standard_messages.h"
-#include "platform/number_format.h"
+#include "platform/clock.h"
 #include "supervision/load_supervision.h"
 
 namespace rhythmate {
 namespace {
-
-// The statistics box: labels start in column 23, values in column 32.
-constexpr int kLabelColumn = 23;
-constexpr int kValueColumn = 32;
-
-// Below this, a measured bar is within a few clock ticks and not to be trusted.
-constexpr float kShortestTrustedBar = 0.2f;
-
-// The tempo flags: a figure more than a fifth away from the set tempo is suspicious.
-bool farFromTempo(float measured, int tempo) {
-  return measured < 0.8f * static_cast<float>(tempo) || measured > 1.2f * static_cast<float>(tempo);
-}
 
 // The activity indicator in the top-left corner: a phase that moves every 1/8 s.
 // elements is the first of the four spinner characters (1 running, 5 stopped).
@@ -53,16 +41,6 @@ std::string dateLineText(const std::string& monthDayYear) {
   if (monthDayYear.size() < 10) return std::string(8, ' ');
   return monthDayYear.substr(3, 2) + "/" + monthDayYear.substr(0, 2) + "-" +
          monthDayYear.substr(8, 2);
-}
-
-void printBarCountTemplate(Context& ctx) {
-  const float bar = ctx.engine.barNumber;
-  if (bar < 99999.5f) {
-    printNumberPicture(ctx, "│Bts:#####│", {bar});
-  } else {
-    printNumberPicture(ctx, ":#########│", {bar});
-  }
-  applyPreset(ctx, kNormal);
 }
 
 }  // namespace
@@ -111,126 +89,6 @@ void measureBar(Context& ctx) {
                            : static_cast<float>(tempo);
 }
 
-// Nine characters at the cursor, whatever the magnitude: each template is chosen so that a
-// value about to round up to the next unit already takes the wider template.
-void formatDuration(Context& ctx, float seconds) {
-  const float t = seconds;
-  if (ctx.stats.fineTimeUnits && t + 0.0001953125f < 3600.0f) {
-    printNumberPicture(ctx, "######.#u", {static_cast<float>(t * 256.0f)});
-  } else if (t + 0.00005f < 60.0f) {
-    printNumberPicture(ctx, " ##.####s", {t});
-  } else if (t + 0.005f < 3600.0f) {
-    const int minutes = static_cast<int>(std::floor((t + 0.005f) / 60.0f));
-    printNumberPicture(ctx, "##m##.##s", {minutes, static_cast<float>(t - 60.0f * minutes)});
-  } else if (t + 0.5f < kSecondsPerDay) {
-    const double r = roundHalfAway(t);
-    const double hours = std::floor(r / 3600.0);
-    const double minutes = std::floor(r / 60.0);
-    printNumberPicture(ctx, "##h##m##s", {hours, minutes - 60.0 * hours, r - 60.0 * minutes});
-  } else {
-    // Days, hours and minutes all from the rounded count of minutes, so that 59.5 minutes
-    // past an hour carry into the hours instead of showing as 60 minutes.
-    const double totalMinutes = roundHalfAway(t / 60.0);
-    const double days = std::floor(totalMinutes / 1440.0);
-    const double hours = std::floor(totalMinutes / 60.0);
-    printNumberPicture(ctx, "##d##h##m", {days, hours - 24.0 * days, totalMinutes - 60.0 * hours});
-  }
-  applyPreset(ctx, kNormal);
-}
-
-void showStatistics(Context& ctx) {
-  const BarStatistics& stats = ctx.stats;
-  const int tempo = ctx.tempo.tempo;
-
-  at(ctx, 19, kLabelColumn);
-  applyPreset(ctx, kLabel);
-  if (stats.actualTempo == 0) {
-    print(ctx, "(waiting for data)");
-  } else {
-    print(ctx, "-Actual :");
-    const float lastBar = std::fabs(stats.lastBarSeconds);
-    if (farFromTempo(stats.actualTempo, tempo) || (lastBar > 0 && lastBar < kShortestTrustedBar) ||
-        stats.missedTimingAge != 0) {
-      applyPreset(ctx, kAlert);
-    }
-    printNumberPicture(ctx, "####.##  ", {stats.actualTempo});
-  }
-
-  at(ctx, 20, kLabelColumn);
-  applyPreset(ctx, kLabel);
-  if (stats.actualTempo == 0) {
-    print(ctx, "(waiting for data)");
-  } else {
-    print(ctx, "-Average:");
-    if (farFromTempo(stats.averageTempo, tempo) || stats.missedTimingAge <= kTimingJustMissed) {
-      applyPreset(ctx, kAlert);
-    }
-    printNumberPicture(ctx, "####.##  ", {stats.averageTempo});
-  }
-  showTimerAndBarTime(ctx);
-}
-
-void showTimerAndBarTime(Context& ctx) {
-  showTimerLabel(ctx);
-  applyPreset(ctx, kLabel);
-  at(ctx, 22, kValueColumn);
-  formatDuration(ctx, ctx.stats.elapsedAtBarStart);
-  showBarTime(ctx);
-}
-
-void showBarTime(Context& ctx) {
-  const BarStatistics& stats = ctx.stats;
-  if (stats.actualTempo == 0) {
-    showNominalBarTime(ctx);
-    return;
-  }
-  applyPreset(ctx, kNormal);
-  printAt(ctx, 21, kLabelColumn, "Time/Bar:");
-  if (stats.lastBarSeconds == 0) {
-    applyPreset(ctx, kInverse);
-  } else if (std::fabs(stats.lastBarSeconds) < kShortestTrustedBar || stats.missedTimingAge != 0) {
-    applyPreset(ctx, kAlert);
-  }
-  formatDuration(ctx, stats.lastBarSeconds);
-}
-
-// Capitals: the figure is computed from the tempo, not measured.
-void showNominalBarTime(Context& ctx) {
-  applyPreset(ctx, kInverse);
-  printAt(ctx, 21, kLabelColumn, "TIME/BAR:");
-  formatDuration(
-      ctx, static_cast<float>(15.0f * ctx.rhythm.barLength / static_cast<float>(ctx.tempo.tempo)));
-  applyPreset(ctx, kNormal);
-}
-
-void showBeatsLine(Context& ctx) {
-  at(ctx, 16, kLabelColumn);
-  printNumberPicture(ctx, "Beats   :      ###", {ctx.rhythm.beatCount});
-}
-
-void showBarNumber(Context& ctx) {
-  print(ctx, "Bar ");
-  printBarCountTemplate(ctx);
-}
-
-// A finish that ends before any bar was completed has no count to show: the beats line
-// alone is drawn then, so the row stays inside the box.
-void showBarCount(Context& ctx) {
-  if (ctx.engine.barNumber == 0) {
-    showBeatsLine(ctx);
-    return;
-  }
-  print(ctx, "Bars");
-  printBarCountTemplate(ctx);
-}
-
-void showTimerLabel(Context& ctx) {
-  if (ctx.load.statsSuppression != 0 && !isIdleOrFinishing(ctx)) return;
-  applyPreset(ctx, kLabel);
-  printAt(ctx, 22, kLabelColumn, "-Timer  :");
-  applyPreset(ctx, kNormal);
-}
-
 void afterBarStart(Context& ctx) {
   EngineState& engine = ctx.engine;
   if (ctx.tempo.tempoClamped) {
@@ -242,7 +100,7 @@ void afterBarStart(Context& ctx) {
       ctx.autoTempo.correctionOn) {
     showCorrection(ctx);
   }
-  at(ctx, 16, kLabelColumn);
+  at(ctx, 16, kStatsLabelColumn);
   if (engine.barStarted) {
     engine.barStarted = false;
     if (liveStatsOnMainPage(ctx)) showBarNumber(ctx);
@@ -271,7 +129,7 @@ void refreshClockLines(Context& ctx) {
 
   if (stats.dateRedrawNeeded && stats.dateLineSuppression == 0 && queueBusyOrIdle(ctx)) {
     applyPreset(ctx, kLabel);
-    printAt(ctx, 24, kLabelColumn, "Date    : ");
+    printAt(ctx, 24, kStatsLabelColumn, "Date    : ");
     printCodes(ctx, dateLineText(clock.dateText()));
     applyPreset(ctx, kNormal);
     stats.dateRedrawNeeded = false;
@@ -288,7 +146,7 @@ void refreshClockLines(Context& ctx) {
   const std::string time = clock.timeText();
   if (time != stats.lastTimeShown) {
     stats.lastTimeShown = time;
-    printAt(ctx, 23, kLabelColumn, "Time    : ");
+    printAt(ctx, 23, kStatsLabelColumn, "Time    : ");
     printCodes(ctx, time);
   }
   if (isIdle(ctx)) {
@@ -301,7 +159,7 @@ void showElapsed(Context& ctx) {
   if (!liveStatsOnMainPage(ctx) || ctx.pc.music().queuedNotes() <= 0) return;
   BarStatistics& stats = ctx.stats;
   applyPreset(ctx, kLabel);
-  at(ctx, 22, kValueColumn);
+  at(ctx, 22, kStatsValueColumn);
   formatDuration(ctx, stats.clockNow - stats.runStart);  // leaves the normal preset
   stats.clockNow = ctx.pc.clock().clockSeconds();
   drawIndicator(ctx, 1, stats.runningPhaseDrawn);
@@ -323,16 +181,6 @@ void toggleFineUnits(Context& ctx) {
     refreshStatisticsForState(ctx);
   }
   showUnitNote(ctx);
-}
-
-void showUnitNote(Context& ctx) {
-  if (ctx.stats.fineTimeUnits) {
-    applyPreset(ctx, kContrast);
-    printAt(ctx, 24, kLabelColumn, "Times<1h in 1/256s");
-    applyPreset(ctx, kNormal);
-  } else {
-    ctx.stats.dateRedrawNeeded = true;
-  }
 }
 
 }  // namespace rhythmate

@@ -6,23 +6,19 @@ namespace rhythmate {
 
 struct Context;
 
+// Takes one clock reading for the pass, moving the run start back a day at midnight.
 void readClock(Context& ctx);
+// Starts timing a run from the latest clock reading, when its first bar is queued.
 void startTiming(Context& ctx);
 // Steps 1 and 2 of a bar start: barNumber and the measurement of the bar just ended.
 void measureBar(Context& ctx);
-void formatDuration(Context& ctx, float seconds);
-void showStatistics(Context& ctx);
-void showTimerAndBarTime(Context& ctx);
-void showBarTime(Context& ctx);
-void showNominalBarTime(Context& ctx);
-void showBeatsLine(Context& ctx);
-void showBarNumber(Context& ctx);
-void showBarCount(Context& ctx);
-void showTimerLabel(Context& ctx);
+// The display work after a bar start: statistics, bar number, and the end of a finish.
 void afterBarStart(Context& ctx);
+// Per pass: the date and time lines, the activity indicator and the message rotation.
 void refreshClockLines(Context& ctx);
+// The run timer and the activity indicator, on idle passes while the statistics show.
 void showElapsed(Context& ctx);
+// ESC Ctrl+U: redraws the bar times in the other time unit.
 void toggleFineUnits(Context& ctx);
-void showUnitNote(Context& ctx);
 
 }  // namespace rhythmate

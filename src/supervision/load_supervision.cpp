@@ -9,6 +9,7 @@
 // the passes themselves take most of the hand-over interval: the balance point keeps its
 // meaning, only the unit of slack is bounded instead of being "as fast as the processor".
 #include "supervision/load_supervision.h"
+#include "pages/main_page_fields.h"
 
 #include <cmath>
 #include <string>

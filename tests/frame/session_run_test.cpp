@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/presets.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {
@@ -37,19 +38,30 @@ bool runUntilTrue(Session& s, Condition done, double limitSeconds) {
 constexpr double kBar = 2.0;
 constexpr int kNotesPerBeat = 5;
 
-TEST(SessionRun, StartSeveralBarsAndFinishAtTheBarEnd) {
-  Session s;
+// When SPACE started the run and when its first downbeat sounded.
+struct RunStart {
+  double pressed;
+  double downbeat;
+};
+
+// Enters "4 4 4 4" at 120, lets the page settle and starts the run with SPACE.
+RunStart startRun(Session& s) {
   s.enter("4 4 4 4", "120");
   s.runFor(0.2);
-  const double start = s.sim.now();
+  const double pressed = s.sim.now();
   s.tap(' ');
+  const std::vector<double> first = onsetsFrom(s, pressed);
+  EXPECT_FALSE(first.empty()) << "no beat sounded after SPACE";
+  return {pressed, first.empty() ? pressed : first.front()};
+}
+
+TEST(SessionRun, StartSeveralBarsAndFinishAtTheBarEnd) {
+  Session s;
+  const auto [start, downbeat1] = startRun(s);
   EXPECT_TRUE(rowHas(s, 11, "SPACE: pause"));
   EXPECT_TRUE(rowHas(s, 11, "Run"));
   // Beat 1 sounds at once.
-  const std::vector<double> first = onsetsFrom(s, start);
-  ASSERT_FALSE(first.empty());
-  EXPECT_LT(first.front() - start, 0.01);
-  const double downbeat1 = first.front();
+  EXPECT_LT(downbeat1 - start, 0.01);
 
   s.runUntil(downbeat1 + 2 * kBar + 0.3);  // in bar 3
   EXPECT_EQ(s.ctx.engine.barNumber, 3);
@@ -87,11 +99,7 @@ TEST(SessionRun, StartSeveralBarsAndFinishAtTheBarEnd) {
 
 TEST(SessionRun, ResetTakesEffectAtTheNextBarStartAndCountsFromBarOne) {
   Session s;
-  s.enter("4 4 4 4", "120");
-  s.runFor(0.2);
-  const double start = s.sim.now();
-  s.tap(' ');
-  const double downbeat1 = onsetsFrom(s, start).front();
+  const auto [start, downbeat1] = startRun(s);
   s.runUntil(downbeat1 + kBar + 0.6);  // in bar 2
   s.tap(' ');
   s.tap(' ');
@@ -123,9 +131,7 @@ TEST(SessionRun, ResetTakesEffectAtTheNextBarStartAndCountsFromBarOne) {
 
 TEST(SessionRun, CancelStopsTheSoundAtOnceAndSpaceStartsAFreshRun) {
   Session s;
-  s.enter("4 4 4 4", "120");
-  s.runFor(0.2);
-  s.tap(' ');
+  startRun(s);
   s.runFor(2.8);  // in bar 2
   s.tap(' ');
   s.tap(' ');
@@ -152,18 +158,9 @@ TEST(SessionRun, CancelStopsTheSoundAtOnceAndSpaceStartsAFreshRun) {
 
 TEST(SessionRun, ATempoKeyWhileRunningReachesTheSoundWithTheNextQueuedBeat) {
   Session s;
-  s.enter("4 4 4 4", "120");
-  s.runFor(0.2);
-  const double start = s.sim.now();
-  s.tap(' ');
-  const double downbeat1 = onsetsFrom(s, start).front();
+  const auto [start, downbeat1] = startRun(s);
   s.runUntil(downbeat1 + 1.2);  // beat 3 sounds, beat 4 is queued
-  s.pressExtended(scan::Right);
-  s.pressExtended(scan::Right);
-  s.pressExtended(scan::Right);
-  s.pressExtended(scan::Right);
-  s.pressExtended(scan::Right);
-  s.pressExtended(scan::Right);
+  for (int press = 0; press < 6; ++press) s.pressExtended(scan::Right);
   s.runFor(3.0);
   EXPECT_EQ(s.ctx.tempo.tempo, 126);
   const std::vector<double> played = onsetsFrom(s, start);
@@ -176,11 +173,7 @@ TEST(SessionRun, ATempoKeyWhileRunningReachesTheSoundWithTheNextQueuedBeat) {
 
 TEST(SessionRun, ABeatQueuedLateIsReportedAndThePlayGoesOn) {
   Session s;
-  s.enter("4 4 4 4", "120");
-  s.runFor(0.2);
-  const double start = s.sim.now();
-  s.tap(' ');
-  const double downbeat1 = onsetsFrom(s, start).front();
+  const double downbeat1 = startRun(s).downbeat;
   // The processor is away for a second around the downbeat of bar 3: the queue runs dry.
   const double away = downbeat1 + 2 * kBar - 0.3;
   s.runUntil(away);
@@ -191,7 +184,7 @@ TEST(SessionRun, ABeatQueuedLateIsReportedAndThePlayGoesOn) {
   ASSERT_TRUE(runUntilTrue(
       s, [&] { return s.ctx.frame.message.shownKey == "ErrorTiming"; }, 2.0));
   EXPECT_EQ(s.textAt(0, 25, 1, 40), "  Missed timing moment of start of bar. ");
-  EXPECT_EQ(s.presetAt(0, 25, 3), 2);
+  EXPECT_EQ(s.presetAt(0, 25, 3), kAlert);
   EXPECT_EQ(s.ctx.engine.barNumber, 3);
   EXPECT_EQ(s.ctx.engine.runState, RunState::Run);
 

@@ -50,14 +50,33 @@ TEST(RealTimeSource, LocalTimeKeepsTheFractionOfTheSecond) {
   EXPECT_DOUBLE_EQ(midnight.secondsSinceMidnight, 0.0);
 }
 
+double monotonicNow() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A reading lies between CLOCK_MONOTONIC read just before and just after it (a clock stuck
+// at 0, or counting from another origin, does not), never goes back, and moves on across a
+// short sleep. Only the order of readings is compared, never how long anything took.
 TEST(RealTimeSource, TheSteadyClockNeverGoesBack) {
   RealTimeSource source;
   double last = source.monotonicSeconds();
   for (int i = 0; i < 1000; ++i) {
+    const double before = monotonicNow();
     const double now = source.monotonicSeconds();
+    const double after = monotonicNow();
+    // A microsecond of slack for the nanosecond-to-double conversion of either reading.
+    EXPECT_GE(now, before - 1e-6);
+    EXPECT_LE(now, after + 1e-6);
     EXPECT_GE(now, last);
     last = now;
   }
+  const double beforeSleep = source.monotonicSeconds();
+  const timespec pause{0, 2000000};  // 2 ms
+  nanosleep(&pause, nullptr);
+  EXPECT_GT(source.monotonicSeconds(), beforeSleep);
+
   const LocalTime now = source.localTime();
   EXPECT_GE(now.secondsSinceMidnight, 0.0);
   EXPECT_LT(now.secondsSinceMidnight, 86400.0);

@@ -23,12 +23,8 @@ TEST(Clock, FallsBackToZeroAtMidnightAndTheDateMovesOn) {
   Clock clock(*sim.ports().time);
   EXPECT_EQ(clock.dateText(), "02-28-2028");
   EXPECT_EQ(clock.timeText(), "23:59:59");
-  const float before = clock.clockSeconds();
   sim.advance(1.5);
-  const float after = clock.clockSeconds();
-  EXPECT_NEAR(after, 0.5f, 1e-4f);
-  // The elapsed time across midnight, as the bar statistics compute it.
-  EXPECT_NEAR(after - before + 86400.0f, 1.5f, 0.01f);
+  EXPECT_NEAR(clock.clockSeconds(), 0.5f, 1e-4f);
   EXPECT_EQ(clock.dateText(), "02-29-2028");
   EXPECT_EQ(clock.timeText(), "00:00:00");
 }

@@ -4,6 +4,7 @@
 
 #include "core/screen.h"
 #include "core/state_tests.h"
+#include "pages/main_page_fields.h"
 #include "rhythm/rhythm_analysis.h"
 #include "support/program_fixture.h"
 

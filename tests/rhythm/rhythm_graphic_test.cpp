@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "platform/cp437.h"
@@ -54,19 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
                       GraphicCase{"-4 4 6", withGaps({{12, 'L'}, {23, 'L'}, {40, 'L'}})},
                       // x = 6 lands exactly on an even step: the right-half block of character 3.
                       GraphicCase{"1 15", withGaps({{3, 'R'}, {40, 'L'}})},
-                      // 128 beats: every boundary falls on x = 1 + 0.625 k.
-                      GraphicCase{"-128 3", [] {
-                                    std::string shape(40, '#');
-                                    for (int k = 1; k <= 128; ++k) {
-                                      float x = 1;
-                                      for (int i = 0; i < k; ++i) x = x + 3.0f * 80.0f / 384.0f;
-                                      int p = static_cast<int>(std::nearbyint(x));
-                                      bool even =
-                                          x == std::floor(x) && static_cast<int>(x) % 2 == 0;
-                                      if (p > 1) shape[p / 2 - 1] = even ? 'R' : 'L';
-                                    }
-                                    return shape;
-                                  }()}));
+                      // 128 beats: boundary k falls on x = 1 + 0.625 k, three or four
+                      // to a character. The last in each character is past its whole step
+                      // (x = 6 gives the right half of character 3, but 6.625 then takes the
+                      // left half), so all forty characters show the left-half gap.
+                      GraphicCase{"-128 3", std::string(40, 'L')}));
 
 TEST(RhythmGraphic, IsShownOnTheMessageLineAtOnce) {
   ProgramFixture program;

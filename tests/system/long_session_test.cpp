@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/page_ids.h"
 #include "frame/main_loop.h"
 #include "support/engine_session.h"
 
@@ -21,7 +22,7 @@ constexpr char kEscape = 27;
 constexpr char kCtrlC = 3;
 
 class LongSession : public ::testing::Test {
- protected:
+ public:
   EngineSession s;
   std::set<std::string> errorKeys;  // every error message shown during the session
   std::string lastKey;
@@ -88,83 +89,79 @@ class LongSession : public ::testing::Test {
     EXPECT_TRUE(c.load.statsSuppression >= 0 && c.load.statsSuppression <= 9) << minute;
     EXPECT_TRUE(c.load.loadMargin >= -9 && c.load.loadMargin <= 9) << minute;
     EXPECT_GE(s.ctx.pc.music().queuedNotes(), 0) << minute;
-    EXPECT_EQ(c.frame.page.visiblePageOverride, -1) << minute;
+    EXPECT_EQ(c.frame.page.visiblePageOverride, kNoPageHeld) << minute;
     EXPECT_FALSE(c.frame.programEnded) << minute;
   }
+
+  // The hour: the bar plays from the start, and each minute begins with the next action of
+  // the scenario table, then runs on; the invariants are checked at every minute's end.
+  void playTheHour();
+  // Ends the hour's changes and settles at tempo 97, running, with the sound on.
+  void settleAtTempo97();
 };
 
-TEST_F(LongSession, AnHourOfKeysPagesAndTempoChangesKeepsTheBeatsExact) {
+// One minute's action of the hour, and the page it leaves in view (-1: not checked).
+struct MinuteAction {
+  const char* what;
+  void (*act)(LongSession& session);
+  int pageAfter;
+};
+
+// clang-format off
+const MinuteAction kHour[] = {
+    {"keypad 8: ten up",                 [](LongSession& t) { t.tapKeypad('8', scan::Up); }, -1},
+    {"F2: the Rhythm page",              [](LongSession& t) { t.tapExtended(scan::F2); }, kRhythmPage},
+    {"per bar, amount 3, accelerando",   [](LongSession& t) { t.tap('b'); t.tap('3'); t.tap('>'); }, -1},
+    {"Right held down",                  [](LongSession& t) { t.hold(scan::Right, 40); }, -1},
+    {"F9: the Metronome page",           [](LongSession& t) { t.tapExtended(scan::F9); }, kMetronomePage},
+    {"a flood of command keys",          [](LongSession& t) { t.flood("+-+-sSaAbB=.,<>123{}"); }, -1},
+    {"stop or start the change, keypad 5",
+                                         [](LongSession& t) { t.tap('.'); t.tapKeypad('5', scan::Keypad5); }, -1},
+    {"F8: the Blink page",               [](LongSession& t) { t.tapExtended(scan::F8); }, kBlinkPage},
+    {"ESC Ctrl+C: correction, then }",   [](LongSession& t) { t.tap(kEscape); t.tap(kCtrlC); t.tap('}'); }, -1},
+    {"keypad 9: scale up",               [](LongSession& t) { t.tapKeypad('9', scan::PgUp); }, -1},
+    {"per beat, =, 2, rallentando",      [](LongSession& t) { t.tap('b'); t.tap('='); t.tap('2'); t.tap(','); }, -1},
+    {"F1, F4, F10",                      [](LongSession& t) {
+                                           t.tapExtended(scan::F1);
+                                           t.tapExtended(scan::F4);
+                                           t.tapExtended(scan::F10);
+                                         }, kMainPage},
+    {"Down held down",                   [](LongSession& t) { t.hold(scan::Down, 25); }, -1},
+    // Finish, then reset, cancel and run again as the table comes round.
+    {"SPACE: the next run state",        [](LongSession& t) { t.tap(' '); }, -1},
+    // The 'DOS' page switches the sound off.
+    {"F3, F10, sound",                   [](LongSession& t) {
+                                           t.tapExtended(scan::F3);
+                                           t.tapExtended(scan::F10);
+                                           t.tap('s');
+                                         }, -1},
+    {"a flood of statistics keys",       [](LongSession& t) { t.flood("----++++    "); }, -1},
+    {"keypad 1: halve",                  [](LongSession& t) { t.tapKeypad('1', scan::End); }, -1},
+    {"keypad 3: scale down",             [](LongSession& t) { t.tapKeypad('3', scan::PgDn); }, -1},
+    {"keypad 7: double",                 [](LongSession& t) { t.tapKeypad('7', scan::Home); }, -1},
+};
+// clang-format on
+
+void LongSession::playTheHour() {
   s.enter("-4 4 6 2", "97");
   tap(' ');
   ASSERT_EQ(s.ctx.engine.runState, RunState::Run);
-
-  // One action at the start of each minute, in turn.
-  const std::vector<std::function<void()>> actions = {
-      [&] { tapKeypad('8', scan::Up); },
-      [&] {
-        tapExtended(scan::F2);
-        EXPECT_EQ(s.ctx.frame.page.currentPage, 2);
-      },
-      [&] {
-        tap('b');  // per bar
-        tap('3');
-        tap('>');  // accelerando, up to 255 where it stops
-      },
-      [&] { hold(scan::Right, 40); },
-      [&] {
-        tapExtended(scan::F9);
-        EXPECT_EQ(s.ctx.frame.page.currentPage, 9);
-      },
-      [&] { flood("+-+-sSaAbB=.,<>123{}"); },
-      [&] {
-        tap('.');  // stop or start the change
-        tapKeypad('5', scan::Keypad5);
-      },
-      [&] {
-        tapExtended(scan::F8);
-        EXPECT_EQ(s.ctx.frame.page.currentPage, 8);
-      },
-      [&] {
-        tap(kEscape);
-        tap(kCtrlC);  // the correction on or off
-        tap('}');
-      },
-      [&] { tapKeypad('9', scan::PgUp); },
-      [&] {
-        tap('b');  // per beat
-        tap('=');
-        tap('2');
-        tap(',');  // rallentando or stop
-      },
-      [&] {
-        tapExtended(scan::F1);
-        tapExtended(scan::F4);
-        tapExtended(scan::F10);
-        EXPECT_EQ(s.ctx.frame.page.currentPage, 0);
-      },
-      [&] { hold(scan::Down, 25); },
-      [&] {
-        tap(' ');  // finish, then reset, cancel and run again over the next minutes
-      },
-      [&] {
-        tapExtended(scan::F3);  // the 'DOS' page switches the sound off
-        tapExtended(scan::F10);
-        tap('s');
-      },
-      [&] { flood("----++++    "); },
-      [&] { tapKeypad('1', scan::End); },
-      [&] { tapKeypad('3', scan::PgDn); },
-      [&] { tapKeypad('7', scan::Home); },
-  };
+  constexpr int kActions = static_cast<int>(std::size(kHour));
   for (int minute = 0; minute < 60; ++minute) {
+    const MinuteAction& action = kHour[minute % kActions];
+    SCOPED_TRACE(action.what);
     const double start = s.sim.now();
-    actions[minute % actions.size()]();
+    action.act(*this);
+    if (action.pageAfter >= 0) {
+      EXPECT_EQ(s.ctx.frame.page.currentPage, action.pageAfter);
+    }
     run(start + 60 - s.sim.now());
     checkInvariants(minute);
     if (HasFailure()) return;
   }
+}
 
-  // A steady stretch at tempo 97, at which no note lasts a whole number of samples.
+void LongSession::settleAtTempo97() {
   if (s.ctx.autoTempo.autoChange != 0) tap('.');
   if (s.ctx.autoTempo.correctionOn) {
     tap(kEscape);
@@ -177,6 +174,32 @@ TEST_F(LongSession, AnHourOfKeysPagesAndTempoChangesKeepsTheBeatsExact) {
   ASSERT_EQ(s.ctx.tempo.tempo, 97);
   ASSERT_EQ(s.ctx.tempo.tempoText, "97");
   run(3);  // the faster beats still queued have played
+}
+
+// The session went where it was meant to: both tempo limits, runs started again, floods
+// beyond the keyboard buffer; and nothing went wrong on the way: the processor never counted
+// as too slow, no bar start was missed, the only errors were refusals of keys and the full
+// keyboard buffer.
+TEST_F(LongSession, TheHourReachesEveryLimitAndShowsOnlyKeyRefusals) {
+  playTheHour();
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(highestTempo, 255);
+  EXPECT_EQ(lowestTempo, 32);
+  EXPECT_GE(runStarts, 3);
+  EXPECT_EQ(errorKeys.count("ErrorTilt"), 1u) << "the floods overfilled the keyboard buffer";
+  EXPECT_NEAR(s.sim.now(), 3600, 60);
+  const std::set<std::string> keyRefusals = {"ErrorKey", "ErrorPageKey", "ErrorReleaseKey",
+                                             "ErrorTilt"};
+  for (const std::string& key : errorKeys) EXPECT_EQ(keyRefusals.count(key), 1u) << key;
+}
+
+// After the hour, at tempo 97 (no note lasts a whole number of samples), every beat of
+// every bar begins within one sample of its exact time counted from a bar start: each onset
+// is rounded to its nearest sample once, so no error accumulates.
+TEST_F(LongSession, AfterTheHourTheBeatsBeginOnTheirExactSample) {
+  playTheHour();
+  settleAtTempo97();
+  ASSERT_FALSE(HasFailure());
 
   // The first note of the bar that begins next is the reference.
   const float bar = s.ctx.engine.barNumber;
@@ -190,8 +213,6 @@ TEST_F(LongSession, AnHourOfKeysPagesAndTempoChangesKeepsTheBeatsExact) {
   for (const NoteOnset& onset : s.sim.onsets()) {
     if (onset.frame >= reference) frames.push_back(onset.frame);
   }
-  // Every beat of every bar, measured from the reference: within one sample of its exact time
-  // (each onset is rounded to its nearest sample once, so no error accumulates).
   const int beatStarts[] = {0, 4, 8, 14};
   for (int k = 0; k < barsShown; ++k) {
     for (int offset : beatStarts) {
@@ -202,28 +223,19 @@ TEST_F(LongSession, AnHourOfKeysPagesAndTempoChangesKeepsTheBeatsExact) {
       EXPECT_TRUE(found) << "bar " << k + 1 << ", sixteenth " << offset;
     }
   }
+}
 
-  // Still responsive: a key is served on the pass it arrives.
+// After the hour the program still serves a key on the pass it arrives.
+TEST_F(LongSession, AfterTheHourAKeyIsServedAtOnce) {
+  playTheHour();
+  settleAtTempo97();
+  ASSERT_FALSE(HasFailure());
   s.press(' ');
   const double pressed = s.sim.now();
   while (s.ctx.engine.runState == RunState::Run && s.sim.now() < pressed + 0.01) run(0.0005);
   EXPECT_EQ(s.ctx.engine.runState, RunState::Finish);
   tapExtended(scan::F1);
-  EXPECT_EQ(s.ctx.frame.page.currentPage, 1);
-
-  // The session went where it was meant to: both tempo limits, runs started again, floods
-  // beyond the keyboard buffer.
-  EXPECT_EQ(highestTempo, 255);
-  EXPECT_EQ(lowestTempo, 32);
-  EXPECT_GE(runStarts, 3);
-  EXPECT_EQ(errorKeys.count("ErrorTilt"), 1u) << "the floods overfilled the keyboard buffer";
-  EXPECT_NEAR(s.sim.now(), 3600, 60);
-
-  // Nothing went wrong on the way: the processor never counted as too slow, no bar start was
-  // missed, and the only errors were refusals of keys and the full keyboard buffer.
-  const std::set<std::string> keyRefusals = {"ErrorKey", "ErrorPageKey", "ErrorReleaseKey",
-                                             "ErrorTilt"};
-  for (const std::string& key : errorKeys) EXPECT_EQ(keyRefusals.count(key), 1u) << key;
+  EXPECT_EQ(s.ctx.frame.page.currentPage, kHelpPage);
 }
 
 }  // namespace

@@ -1,0 +1,233 @@
+// The fields of the Main page's status column and statistics box, drawn from the state of
+// the parts that own their values: the sound, accent and automatic-change settings, the set
+// tempo, and the bar count, tempo figures and bar times of the statistics box.
+#include "pages/main_page_fields.h"
+
+#include <cmath>
+
+#include "core/context.h"
+#include "core/numeric_helpers.h"
+#include "core/screen.h"
+#include "core/state_tests.h"
+#include "display/rhythm_page.h"
+#include "platform/clock.h"
+#include "platform/number_format.h"
+
+namespace rhythmate {
+namespace {
+
+// Below this, a measured bar is within a few clock ticks and not to be trusted.
+constexpr float kShortestTrustedBar = 0.2f;
+
+// The tempo flags: a figure more than a fifth away from the set tempo is suspicious.
+bool farFromTempo(float measured, int tempo) {
+  return measured < 0.8f * static_cast<float>(tempo) || measured > 1.2f * static_cast<float>(tempo);
+}
+
+void printBarCountTemplate(Context& ctx) {
+  const float bar = ctx.engine.barNumber;
+  if (bar < 99999.5f) {
+    printNumberPicture(ctx, "│Bts:#####│", {bar});
+  } else {
+    printNumberPicture(ctx, ":#########│", {bar});
+  }
+  applyPreset(ctx, kNormal);
+}
+
+}  // namespace
+
+// Nine characters at the cursor, whatever the magnitude: each template is chosen so that a
+// value about to round up to the next unit already takes the wider template.
+void formatDuration(Context& ctx, float seconds) {
+  const float t = seconds;
+  if (ctx.stats.fineTimeUnits && t + 0.0001953125f < 3600.0f) {
+    printNumberPicture(ctx, "######.#u", {static_cast<float>(t * 256.0f)});
+  } else if (t + 0.00005f < 60.0f) {
+    printNumberPicture(ctx, " ##.####s", {t});
+  } else if (t + 0.005f < 3600.0f) {
+    const int minutes = static_cast<int>(std::floor((t + 0.005f) / 60.0f));
+    printNumberPicture(ctx, "##m##.##s", {minutes, static_cast<float>(t - 60.0f * minutes)});
+  } else if (t + 0.5f < kSecondsPerDay) {
+    const double r = roundHalfAway(t);
+    const double hours = std::floor(r / 3600.0);
+    const double minutes = std::floor(r / 60.0);
+    printNumberPicture(ctx, "##h##m##s", {hours, minutes - 60.0 * hours, r - 60.0 * minutes});
+  } else {
+    // Days, hours and minutes all from the rounded count of minutes, so that 59.5 minutes
+    // past an hour carry into the hours instead of showing as 60 minutes.
+    const double totalMinutes = roundHalfAway(t / 60.0);
+    const double days = std::floor(totalMinutes / 1440.0);
+    const double hours = std::floor(totalMinutes / 60.0);
+    printNumberPicture(ctx, "##d##h##m", {days, hours - 24.0 * days, totalMinutes - 60.0 * hours});
+  }
+  applyPreset(ctx, kNormal);
+}
+
+void showStatistics(Context& ctx) {
+  const BarStatistics& stats = ctx.stats;
+  const int tempo = ctx.tempo.tempo;
+
+  at(ctx, 19, kStatsLabelColumn);
+  applyPreset(ctx, kLabel);
+  if (stats.actualTempo == 0) {
+    print(ctx, "(waiting for data)");
+  } else {
+    print(ctx, "-Actual :");
+    const float lastBar = std::fabs(stats.lastBarSeconds);
+    if (farFromTempo(stats.actualTempo, tempo) || (lastBar > 0 && lastBar < kShortestTrustedBar) ||
+        stats.missedTimingAge != 0) {
+      applyPreset(ctx, kAlert);
+    }
+    printNumberPicture(ctx, "####.##  ", {stats.actualTempo});
+  }
+
+  at(ctx, 20, kStatsLabelColumn);
+  applyPreset(ctx, kLabel);
+  if (stats.actualTempo == 0) {
+    print(ctx, "(waiting for data)");
+  } else {
+    print(ctx, "-Average:");
+    if (farFromTempo(stats.averageTempo, tempo) || stats.missedTimingAge <= kTimingJustMissed) {
+      applyPreset(ctx, kAlert);
+    }
+    printNumberPicture(ctx, "####.##  ", {stats.averageTempo});
+  }
+  showTimerAndBarTime(ctx);
+}
+
+void showTimerAndBarTime(Context& ctx) {
+  showTimerLabel(ctx);
+  applyPreset(ctx, kLabel);
+  at(ctx, 22, kStatsValueColumn);
+  formatDuration(ctx, ctx.stats.elapsedAtBarStart);
+  showBarTime(ctx);
+}
+
+void showBarTime(Context& ctx) {
+  const BarStatistics& stats = ctx.stats;
+  if (stats.actualTempo == 0) {
+    showNominalBarTime(ctx);
+    return;
+  }
+  applyPreset(ctx, kNormal);
+  printAt(ctx, 21, kStatsLabelColumn, "Time/Bar:");
+  if (stats.lastBarSeconds == 0) {
+    applyPreset(ctx, kInverse);
+  } else if (std::fabs(stats.lastBarSeconds) < kShortestTrustedBar || stats.missedTimingAge != 0) {
+    applyPreset(ctx, kAlert);
+  }
+  formatDuration(ctx, stats.lastBarSeconds);
+}
+
+// Capitals: the figure is computed from the tempo, not measured.
+void showNominalBarTime(Context& ctx) {
+  applyPreset(ctx, kInverse);
+  printAt(ctx, 21, kStatsLabelColumn, "TIME/BAR:");
+  formatDuration(
+      ctx, static_cast<float>(15.0f * ctx.rhythm.barLength / static_cast<float>(ctx.tempo.tempo)));
+  applyPreset(ctx, kNormal);
+}
+
+void showBeatsLine(Context& ctx) {
+  at(ctx, 16, kStatsLabelColumn);
+  printNumberPicture(ctx, "Beats   :      ###", {ctx.rhythm.beatCount});
+}
+
+void showBarNumber(Context& ctx) {
+  print(ctx, "Bar ");
+  printBarCountTemplate(ctx);
+}
+
+// A finish that ends before any bar was completed has no count to show: the beats line
+// alone is drawn then, so the row stays inside the box.
+void showBarCount(Context& ctx) {
+  if (ctx.engine.barNumber == 0) {
+    showBeatsLine(ctx);
+    return;
+  }
+  print(ctx, "Bars");
+  printBarCountTemplate(ctx);
+}
+
+void showTimerLabel(Context& ctx) {
+  if (ctx.load.statsSuppression != 0 && !isIdleOrFinishing(ctx)) return;
+  applyPreset(ctx, kLabel);
+  printAt(ctx, 22, kStatsLabelColumn, "-Timer  :");
+  applyPreset(ctx, kNormal);
+}
+
+void showUnitNote(Context& ctx) {
+  if (ctx.stats.fineTimeUnits) {
+    applyPreset(ctx, kContrast);
+    printAt(ctx, 24, kStatsLabelColumn, "Times<1h in 1/256s");
+    applyPreset(ctx, kNormal);
+  } else {
+    ctx.stats.dateRedrawNeeded = true;
+  }
+}
+
+void showMainTempo(Context& ctx) {
+  at(ctx, 18, 33);
+  printTempoField(ctx);
+}
+
+void showSoundSetting(Context& ctx) {
+  if (ctx.engine.soundOn) {
+    applyPreset(ctx, kNormal);
+    printAt(ctx, 13, 16, "─");
+    applyPreset(ctx, kHighlight);
+    print(ctx, "On");
+  } else {
+    at(ctx, 13, 16);
+    applyPreset(ctx, kAlert);
+    print(ctx, "Off");
+  }
+  applyPreset(ctx, kNormal);
+}
+
+void showAccentStatus(Context& ctx) {
+  at(ctx, 15, 16);
+  if (ctx.rhythm.accentsOn) {
+    print(ctx, "─");
+    applyPreset(ctx, kHighlight);
+    print(ctx, "On");
+  } else {
+    applyPreset(ctx, kAlert);
+    print(ctx, "Off");
+  }
+  applyPreset(ctx, kNormal);
+}
+
+void showAmountUnit(Context& ctx) {
+  at(ctx, 19, 17);
+  if (ctx.autoTempo.autoPerBeat) {
+    print(ctx, "/Beat");
+  } else {
+    applyPreset(ctx, kInverse);
+    print(ctx, "/Bar");
+    applyPreset(ctx, kNormal);
+    print(ctx, " ");
+  }
+  applyPreset(ctx, kNormal);
+}
+
+void showDigitMode(Context& ctx) {
+  at(ctx, 19, 14);
+  switch (ctx.autoTempo.digitMode) {
+    case 0:
+      applyPreset(ctx, kInverse);
+      print(ctx, "=");
+      break;
+    case 1:
+      applyPreset(ctx, kHighlight);
+      print(ctx, "+");
+      break;
+    default:
+      applyPreset(ctx, kContrast);
+      print(ctx, "-");
+      break;
+  }
+  applyPreset(ctx, kNormal);
+}
+
+}  // namespace rhythmate

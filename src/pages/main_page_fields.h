@@ -1,0 +1,47 @@
+// The fields of the Main page's status column and statistics box. Each draws its field
+// from the current state; the part that changes the value calls it.
+#pragma once
+
+namespace rhythmate {
+
+struct Context;
+
+// The statistics box: labels start in this column, values in the next.
+inline constexpr int kStatsLabelColumn = 23;
+inline constexpr int kStatsValueColumn = 32;
+
+// Nine characters of a duration at the cursor (u, s, m, h or d as the size asks); the run
+// timer and the bar times use it.
+void formatDuration(Context& ctx, float seconds);
+// The actual and average tempo of the last bar and the run, flagged when far from the set
+// tempo or untrustworthy, then the timer and bar time; after each bar start.
+void showStatistics(Context& ctx);
+// The timer label, the elapsed time at the last bar start and the time per bar.
+void showTimerAndBarTime(Context& ctx);
+// The measured time of the last bar; the nominal one while no bar was measured yet.
+void showBarTime(Context& ctx);
+// The time a bar takes at the set tempo, in capitals: computed, not measured.
+void showNominalBarTime(Context& ctx);
+// The number of beats of the bar, when a rhythm is accepted or no bar was counted.
+void showBeatsLine(Context& ctx);
+// "Bar" and the number of the bar now playing, at the cursor; at each bar start.
+void showBarNumber(Context& ctx);
+// "Bars" and the number of bars played, when a finish completes (beats line if none).
+void showBarCount(Context& ctx);
+// The run timer's label, unless the statistics are off during a run.
+void showTimerLabel(Context& ctx);
+// The note that times under an hour are in 1/256 s, while the fine units are on.
+void showUnitNote(Context& ctx);
+
+// The set tempo in the status column, whenever the tempo changes.
+void showMainTempo(Context& ctx);
+// The sound switch, On or Off, when it is toggled and when the page is painted.
+void showSoundSetting(Context& ctx);
+// The accent switch, On or Off, after the entry dialog and when it is toggled.
+void showAccentStatus(Context& ctx);
+// Whether the automatic change counts per beat or per bar, when it is toggled.
+void showAmountUnit(Context& ctx);
+// What a digit key does to the amount (=, + or -), when the mode is cycled.
+void showDigitMode(Context& ctx);
+
+}  // namespace rhythmate

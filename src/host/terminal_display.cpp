@@ -111,6 +111,33 @@ std::vector<std::string> wrapWords(std::string_view text, int width) {
   return rows;
 }
 
+NoticeLayout placeNotice(const ScreenPlacement& place, int terminalRows, int terminalColumns,
+                         int screenRows, int screenColumns, std::string_view notice) {
+  NoticeLayout layout;
+  const int rowsBelow = terminalRows - (place.top + screenRows);
+  if (rowsBelow > 0) {
+    layout.lines = wrapWords(notice, terminalColumns);
+    if (static_cast<int>(layout.lines.size()) <= rowsBelow) {
+      int longest = 0;
+      for (const std::string& line : layout.lines) {
+        longest = std::max(longest, static_cast<int>(line.size()));
+      }
+      layout.width = std::max(screenColumns, longest);
+      layout.left = std::max(0, std::min(place.left, terminalColumns - layout.width));
+      layout.width = std::min(layout.width, terminalColumns);
+      layout.top = terminalRows - static_cast<int>(layout.lines.size());
+      return layout;
+    }
+  }
+  layout.lines = wrapWords(notice, screenColumns);
+  if (static_cast<int>(layout.lines.size()) > screenRows) layout.lines.resize(screenRows);
+  layout.coveredScreenRows = static_cast<int>(layout.lines.size());
+  layout.width = screenColumns;
+  layout.left = place.left;
+  layout.top = place.top + screenRows - layout.coveredScreenRows;
+  return layout;
+}
+
 Glyph glyphOf(std::uint8_t code, bool utf8, std::string_view lineDrawingSet,
               bool (*localeShows)(wchar_t)) {
   Glyph glyph{static_cast<wchar_t>(static_cast<unsigned char>(asciiOfCp437(code))), false};
@@ -206,13 +233,19 @@ void TerminalDisplay::tick() {
   notice_.clear();
   noticeUntil_ = 0;
   noticeDrawn_ = false;
-  if (noticeOutsideRow_ >= 0 && noticeOutsideRow_ < LINES) {
-    move(noticeOutsideRow_, 0);
+  clearNoticeOutside();
+  if (!cells_.empty()) drawScreen();
+}
+
+void TerminalDisplay::clearNoticeOutside() {
+  for (int row = noticeOutsideTop_; row >= 0 && row < noticeOutsideTop_ + noticeOutsideRows_;
+       ++row) {
+    if (row >= LINES) break;
+    move(row, 0);
     clrtoeol();
   }
-  noticeOutsideRow_ = -1;
-  noticeOverRow25_ = false;
-  if (!cells_.empty()) drawScreen();
+  noticeOutsideTop_ = -1;
+  noticeOutsideRows_ = 0;
 }
 
 void TerminalDisplay::drawScreen() {
@@ -230,30 +263,37 @@ void TerminalDisplay::drawScreen() {
     if (cursorShown_ != 0) cursorShown_ = curs_set(0) == ERR ? -1 : 0;
     refresh();
     fullRedraw_ = true;
-    noticeOutsideRow_ = -1;
+    noticeOutsideTop_ = -1;
+    noticeOutsideRows_ = 0;
     noticeDrawn_ = false;
     return;
   }
   if (fullRedraw_) {
     erase();
     drawn_.assign(cells_.size(), kUnknown);
-    noticeOutsideRow_ = -1;
+    noticeOutsideTop_ = -1;
+    noticeOutsideRows_ = 0;
     noticeDrawn_ = false;
     fullRedraw_ = false;
   }
 
   const bool noticeShown = !notice_.empty();
-  const bool overRow25 = noticeShown && !place.noticeRowFree;
-  if (noticeOverRow25_ && !overRow25) {
-    // Row 25 was covered: it comes back now.
-    for (int column = 0; column < columns_; ++column) {
-      drawn_[static_cast<std::size_t>((rows_ - 1) * columns_ + column)] = kUnknown;
+  NoticeLayout layout;
+  if (noticeShown) layout = placeNotice(place, LINES, COLS, rows_, columns_, notice_);
+  const int covers = layout.coveredScreenRows;
+  if (covers < noticeCovers_) {
+    // Rows the notice covered come back now.
+    for (int row = rows_ - noticeCovers_; row < rows_ - covers; ++row) {
+      for (int column = 0; column < columns_; ++column) {
+        drawn_[static_cast<std::size_t>(row * columns_ + column)] = kUnknown;
+      }
     }
   }
-  noticeOverRow25_ = overRow25;
+  if (covers != noticeCovers_) noticeDrawn_ = false;
+  noticeCovers_ = covers;
 
   for (int row = 0; row < rows_; ++row) {
-    if (overRow25 && row == rows_ - 1) continue;
+    if (row >= rows_ - covers) continue;
     for (int column = 0; column < columns_; ++column) {
       const auto index = static_cast<std::size_t>(row * columns_ + column);
       if (drawn_[index] == cells_[index]) continue;
@@ -262,7 +302,7 @@ void TerminalDisplay::drawScreen() {
     }
   }
   // The notice stays on the terminal until it is erased: nothing else draws over it.
-  if (noticeShown && !noticeDrawn_) drawNotice(place);
+  if (noticeShown && !noticeDrawn_) drawNotice(layout);
   placeCursor(place);
   refresh();
 }
@@ -282,28 +322,23 @@ void TerminalDisplay::drawCell(int row, int column, std::uint16_t cell) {
   mvadd_wch(row, column, &character);
 }
 
-void TerminalDisplay::drawNotice(const ScreenPlacement& place) {
+void TerminalDisplay::drawNotice(const NoticeLayout& layout) {
   if (noticeUntil_ == 0) noticeUntil_ = now() + kNoticeSeconds;
   noticeDrawn_ = true;
-  const int row = place.noticeRowFree ? LINES - 1 : place.top + rows_ - 1;
-  if (noticeOutsideRow_ >= 0 && noticeOutsideRow_ != row) {
-    move(noticeOutsideRow_, 0);
-    clrtoeol();
+  clearNoticeOutside();
+  if (layout.coveredScreenRows == 0) {
+    noticeOutsideTop_ = layout.top;
+    noticeOutsideRows_ = static_cast<int>(layout.lines.size());
   }
-  noticeOutsideRow_ = place.noticeRowFree ? row : -1;
-  // Over row 25 the notice keeps to the screen's width; below the screen it may use the
-  // terminal's whole row when it is longer.
-  int width = columns_;
-  int left = place.left;
-  if (place.noticeRowFree && static_cast<int>(notice_.size()) > width) {
-    width = std::min(static_cast<int>(notice_.size()), COLS);
-    left = std::max(0, std::min(left, COLS - width));
-  }
-  for (int column = 0; column < width && left + column < COLS; ++column) {
-    const auto code = static_cast<std::size_t>(column) < notice_.size()
-                          ? static_cast<std::uint8_t>(notice_[static_cast<std::size_t>(column)])
-                          : static_cast<std::uint8_t>(' ');
-    drawCell(row, left + column, static_cast<std::uint16_t>(code | kNoticeAttribute << 8));
+  for (std::size_t line = 0; line < layout.lines.size(); ++line) {
+    const std::string& text = layout.lines[line];
+    const int row = layout.top + static_cast<int>(line);
+    for (int column = 0; column < layout.width && layout.left + column < COLS; ++column) {
+      const auto code = static_cast<std::size_t>(column) < text.size()
+                            ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(column)])
+                            : static_cast<std::uint8_t>(' ');
+      drawCell(row, layout.left + column, static_cast<std::uint16_t>(code | kNoticeAttribute << 8));
+    }
   }
 }
 

@@ -50,13 +50,27 @@ std::string lineDrawingLetters(std::string_view acsc);
 // ".5" ("x1½ " shows as "x1.5"). The codes are changed in place, the attributes kept.
 void spellHalves(std::vector<std::uint16_t>& cells, int columns);
 
+// Where a host notice goes, whole: on the terminal rows below the screen when they hold it
+// (wrapped to the terminal's width), else over the screen's last rows (wrapped to the
+// screen's width).
+struct NoticeLayout {
+  std::vector<std::string> lines;  // at most `width` characters each
+  int top = 0;                     // terminal row of the first line (0-based)
+  int left = 0;                    // terminal column where the lines start
+  int width = 0;                   // columns drawn (the lines padded with blanks)
+  int coveredScreenRows = 0;       // screen rows hidden under it (0: outside the screen)
+};
+NoticeLayout placeNotice(const ScreenPlacement& place, int terminalRows, int terminalColumns,
+                         int screenRows, int screenColumns, std::string_view notice);
+
 class TerminalDisplay : public Display {
  public:
   explicit TerminalDisplay(TerminalSession& session);
 
   void present(const ScreenView& view) override;
   void bell() override;
-  // Shown for a few seconds below the screen, or over row 25 when there is no room.
+  // Shown whole for a few seconds: below the screen, or over its last rows when there is
+  // no room.
   void hostNotice(std::string_view text) override;
 
   // The terminal changed its size: everything is drawn again.
@@ -75,7 +89,8 @@ class TerminalDisplay : public Display {
  private:
   void drawScreen();
   void drawCell(int row, int column, std::uint16_t cell);
-  void drawNotice(const ScreenPlacement& place);
+  void drawNotice(const NoticeLayout& layout);
+  void clearNoticeOutside();
   void placeCursor(const ScreenPlacement& place);
 
   TerminalSession& session_;
@@ -98,8 +113,9 @@ class TerminalDisplay : public Display {
   bool noticeDrawn_ = false;                // the terminal shows the notice as it is now
   static constexpr double kBellGap = 0.05;  // seconds between two bells at the least
   double lastBell_ = -1;
-  bool noticeOverRow25_ = false;  // the notice covers row 25 of the screen
-  int noticeOutsideRow_ = -1;     // terminal row of a notice below the screen
+  int noticeCovers_ = 0;       // screen rows the notice covers
+  int noticeOutsideTop_ = -1;  // first terminal row of a notice below the screen
+  int noticeOutsideRows_ = 0;
 };
 
 }  // namespace rhythmate::host

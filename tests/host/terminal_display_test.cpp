@@ -151,3 +151,62 @@ TEST(TerminalDisplay, AHalfBeforeABlankIsSpelledOut) {
 
 }  // namespace
 }  // namespace rhythmate::host
+
+namespace rhythmate::host {
+namespace {
+
+TEST(HostNotice, IsWrappedAtBlanksAndLongWordsAreBroken) {
+  const struct {
+    std::string text;
+    int width;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Sound device lost: playing silently", 40, {"Sound device lost: playing silently"}},
+      {"Sound device lost: playing silently", 20, {"Sound device lost:", "playing silently"}},
+      {"Cannot write /a/very/long/path/name.wav",
+       12,
+       {"Cannot write", "/a/very/long", "/path/name.w", "av"}},
+      {"  two  blanks ", 5, {"two", "blank", "s"}},
+      {"", 10, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(wrapWords(c.text, c.width), c.lines) << c.text;
+}
+
+TEST(HostNotice, GoesWholeBelowTheScreenWhenThereIsRoomElseOverItsLastRows) {
+  const std::string longText =
+      "Cannot write the WAV file /tmp/full/recording.wav: No space left on device; playing "
+      "silently.";  // 93 characters; the first 75 fit in 80 columns up to a blank
+  const struct {
+    const char* label;
+    int rows, columns;
+    std::string text;
+    int lines, top, left, width, covered;
+  } cases[] = {
+      {"80x26, short: the free row, the screen's width", 26, 80, "Sound: PulseAudio, Null Output",
+       1, 25, 20, 40, 0},
+      {"80x26, long: two rows do not fit below, so over the screen", 26, 80, longText, 3, 22, 20,
+       40, 3},
+      {"80x28, long: two rows below, as wide as the longer", 28, 80, longText, 2, 26, 5, 75, 0},
+      {"120x26, long: one wide row below, moved left to fit", 26, 120, longText, 1, 25, 27, 93, 0},
+      {"80x25, short: over row 25", 25, 80, "Sound: PulseAudio, Null Output", 1, 24, 20, 40, 1},
+      {"40x25, long: over rows 23 to 25", 25, 40, longText, 3, 22, 0, 40, 3},
+  };
+  for (const auto& c : cases) {
+    const ScreenPlacement place = placeScreen(c.rows, c.columns, 25, 40);
+    const NoticeLayout layout = placeNotice(place, c.rows, c.columns, 25, 40, c.text);
+    EXPECT_EQ(static_cast<int>(layout.lines.size()), c.lines) << c.label;
+    EXPECT_EQ(layout.top, c.top) << c.label;
+    EXPECT_EQ(layout.left, c.left) << c.label;
+    EXPECT_EQ(layout.width, c.width) << c.label;
+    EXPECT_EQ(layout.coveredScreenRows, c.covered) << c.label;
+    std::string joined;
+    for (const std::string& line : layout.lines) {
+      EXPECT_LE(static_cast<int>(line.size()), layout.width) << c.label;
+      joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, c.text) << c.label;  // nothing of it is cut
+  }
+}
+
+}  // namespace
+}  // namespace rhythmate::host

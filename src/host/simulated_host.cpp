@@ -242,7 +242,7 @@ std::uint16_t SimulatedHost::lastCell(int row, int column) const {
 }
 
 LocalTime SimulatedHost::localTime() const {
-  const double total = start_.secondsSinceMidnight + now_;
+  const double total = start_.secondsSinceMidnight + now_ + wallStep_;
   const double days = std::floor(total / kSecondsPerDay);
   LocalTime t;
   t.secondsSinceMidnight = total - days * kSecondsPerDay;

@@ -30,6 +30,9 @@ class SimulatedHost {
   // Moves virtual time on; the speaker is rendered exactly up to the new frame.
   void advance(double seconds);
   void setPassCost(double seconds) { passCost_ = seconds; }
+  // Steps the system clock (the local time of day and date) by seconds, forward or back;
+  // the steady clock and virtual time go on unmoved, as after a correction of the clock.
+  void stepWallClock(double seconds) { wallStep_ += seconds; }
 
   // The key arrives when virtual time reaches `at`.
   void scriptKey(double at, KeyStroke key);
@@ -78,6 +81,7 @@ class SimulatedHost {
   unsigned rate_;
   LocalTime start_;
   double now_ = 0;
+  double wallStep_ = 0;  // system clock steps so far
   std::multimap<double, std::function<void()>> actions_;
   void runDueActions();
   double passCost_ = 0;

@@ -5,11 +5,41 @@
 
 namespace rhythmate {
 
+namespace {
+// Days since 1970-01-01 of a civil date (proleptic Gregorian calendar).
+long dayNumber(int year, int month, int day) {
+  year -= month <= 2;
+  const long era = (year >= 0 ? year : year - 399) / 400;
+  const long yearOfEra = year - era * 400;
+  const long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+}  // namespace
+
 float Clock::clockSeconds() {
-  const float seconds = static_cast<float>(time_.localTime().secondsSinceMidnight);
+  const LocalTime local = time_.localTime();
+  const double steady = time_.monotonicSeconds();
+  const long today = dayNumber(local.year, local.month, local.day);
+  if (!anchored_) {
+    anchored_ = true;
+    anchorSteady_ = steady;
+    anchorSeconds_ = local.secondsSinceMidnight;
+    anchorDay_ = today;
+  }
+  // A date the clock was stepped back to is no midnight, nor is reaching again a date
+  // already seen.
+  if (today - anchorDay_ > midnightsPassed_) midnightsPassed_ = today - anchorDay_;
+  const double seconds = anchorSeconds_ + (steady - anchorSteady_) -
+                         static_cast<double>(midnightsPassed_) * kSecondsPerDay;
+  const auto rounded = static_cast<float>(seconds);
   // The last moments before midnight can round up to a full day in single precision; they
   // stay just below it, so the clock falls back to 0 only when the date moves on too.
-  return seconds >= kSecondsPerDay ? std::nextafter(kSecondsPerDay, 0.0f) : seconds;
+  if (seconds < kSecondsPerDay && rounded >= kSecondsPerDay) {
+    return std::nextafter(kSecondsPerDay, 0.0f);
+  }
+  return rounded;
 }
 
 std::string Clock::dateText() {

@@ -1,4 +1,10 @@
 // The clock of the emulated PC: seconds since local midnight and the date and time texts.
+//
+// The seconds are counted on the host's steady clock from the local time of the first
+// reading, so a step of the system clock (a correction, a change of daylight-saving time)
+// never moves a duration measured with them. They fall back by a day only when the local
+// date reaches a day it had not reached before: a real midnight. The date and time texts
+// follow the system clock as it is.
 #pragma once
 
 #include <string>
@@ -14,13 +20,19 @@ class Clock {
  public:
   explicit Clock(TimeSource& time) : time_(time) {}
   // Seconds since local midnight in single precision, at the full resolution of the host
-  // clock; falls back to 0 at midnight.
+  // clock; falls back by a day at each real midnight. After a step of the system clock the
+  // value may run a little outside 0..86400 until the next midnight.
   float clockSeconds();
   std::string dateText();  // "MM-DD-YYYY"
   std::string timeText();  // "HH:MM:SS"
 
  private:
   TimeSource& time_;
+  bool anchored_ = false;
+  double anchorSteady_ = 0;   // steady seconds at the first reading
+  double anchorSeconds_ = 0;  // local seconds since midnight at the first reading
+  long anchorDay_ = 0;        // the local date then, as a day number
+  long midnightsPassed_ = 0;  // latest local date reached, in days after anchorDay_
 };
 
 }  // namespace rhythmate

@@ -29,6 +29,36 @@ TEST(Clock, FallsBackToZeroAtMidnightAndTheDateMovesOn) {
   EXPECT_EQ(clock.timeText(), "00:00:00");
 }
 
+// Steps of the system clock move the texts but never the seconds between two readings; a
+// date reached again after a step back is no second midnight.
+TEST(Clock, StepsOfTheSystemClockMoveNoDuration) {
+  SimulatedHost sim(48000, LocalTime{86340.0, 2026, 12, 23, 23, 59, 0});
+  Clock clock(*sim.ports().time);
+  float before = clock.clockSeconds();
+  const struct {
+    double step, advance;
+    const char* date;
+    const char* time;
+  } steps[] = {
+      {-120, 10, "12-23-2026", "23:57:10"},   // back two minutes
+      {3600, 10, "12-24-2026", "00:57:20"},   // forward past midnight: a midnight
+      {-3600, 10, "12-23-2026", "23:57:30"},  // back past midnight again
+      {0, 200, "12-24-2026", "00:00:50"},     // the same midnight reached again
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.time);
+    sim.stepWallClock(s.step);
+    sim.advance(s.advance);
+    const float after = clock.clockSeconds();
+    float elapsed = after - before;
+    if (after < before) elapsed += 86400.0f;  // as the program counts across midnight
+    EXPECT_NEAR(elapsed, s.advance, 0.02);
+    EXPECT_EQ(clock.dateText(), s.date);
+    EXPECT_EQ(clock.timeText(), s.time);
+    before = after;
+  }
+}
+
 class FixedTime : public TimeSource {
  public:
   explicit FixedTime(LocalTime t) : t_(t) {}

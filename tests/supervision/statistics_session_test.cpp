@@ -345,5 +345,83 @@ TEST(StatisticsBox, MidnightWhileIdleOnlyRedrawsTheDate) {
   EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.005);
 }
 
+// A step of the system clock during a run: the run timer, the bar times and the tempo
+// figures go on with the steady clock; the time line shows the stepped clock; the date line
+// changes only when the local date really moves on.
+struct ClockStepCase {
+  const char* name;
+  LocalTime start;
+  double step;  // seconds, at virtual time 10
+  const char* timeShownAt20;
+  const char* dateShownAt20;
+};
+
+void PrintTo(const ClockStepCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class ClockStep : public ::testing::TestWithParam<ClockStepCase> {};
+
+TEST_P(ClockStep, DurationsFollowTheSteadyClock) {
+  const ClockStepCase& c = GetParam();
+  Session s(AdapterKind::Pages40, 'C', c.start);
+  s.enter("4 4 4 4");
+  s.runFor(0.2);
+  s.tap(' ', 0);
+  const double tapped = s.sim.now();
+  s.runFor(0.1);
+  const double firstNote = firstOnsetAfter(s, tapped);
+
+  double lastShown = -1;
+  double largestStep = 0;
+  std::vector<BarRecord> bars;
+  float lastBar = s.ctx.engine.barNumber;
+  bool stepped = false;
+  while (s.sim.now() < 20.5) {
+    if (!stepped && s.sim.now() >= 10.0) {
+      s.sim.stepWallClock(c.step);
+      stepped = true;
+    }
+    mainLoopPass(s.ctx);
+    const double shown = secondsShown(valueOf(s, 22));
+    if (lastShown >= 0) largestStep = std::max(largestStep, std::fabs(shown - lastShown));
+    lastShown = shown;
+    if (s.ctx.engine.barNumber != lastBar) {
+      lastBar = s.ctx.engine.barNumber;
+      bars.push_back({lastBar, s.ctx.stats.lastBarSeconds, s.ctx.stats.actualTempo,
+                      s.ctx.stats.averageTempo, s.ctx.stats.clockNow});
+    }
+  }
+  const double step = clockStep(86399.0f);
+  EXPECT_LT(largestStep, 0.1) << "the run timer jumped";
+  EXPECT_NEAR(lastShown, s.sim.now() - firstNote, step + 0.002);
+  ASSERT_GE(bars.size(), 8u);
+  for (const BarRecord& b : bars) {
+    if (b.barNumber < 2) continue;
+    EXPECT_NEAR(b.lastBarSeconds, 2.0, step + 3 * kFrame) << "bar " << b.barNumber;
+  }
+  EXPECT_NEAR(s.ctx.stats.averageTempo, 120, 0.5);
+  EXPECT_EQ(statsRow(s, 19), "-Actual : 120.00  ");
+  EXPECT_EQ(statsRow(s, 21), "Time/Bar:  2.0000s");
+  EXPECT_EQ(statsRow(s, 23), std::string("Time    : ") + c.timeShownAt20);
+  EXPECT_EQ(statsRow(s, 24), std::string("Date    : ") + c.dateShownAt20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ClockStep,
+    ::testing::Values(
+        ClockStepCase{"BackTwoMinutes", host::kDefaultStart, -120, "11:58:20", "23/12-26"},
+        ClockStepCase{"ForwardAnHour", host::kDefaultStart, 3600, "13:00:20", "23/12-26"},
+        // Forward across midnight: the date has moved on, so that is a midnight.
+        ClockStepCase{"ForwardPastMidnight",
+                      {84600.0, 2026, 12, 23, 23, 30, 0},
+                      3600,
+                      "00:30:20",
+                      "24/12-26"},
+        // Back across midnight: the date went back, which no midnight does.
+        ClockStepCase{
+            "BackPastMidnight", {86395.0, 2026, 12, 23, 23, 59, 55}, -60, "23:59:15", "24/12-26"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace rhythmate::testing

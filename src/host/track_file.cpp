@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -45,6 +46,13 @@ void releaseTemporary() {
   for (std::size_t i = 0; i < std::size(kSignals); ++i)
     sigaction(kSignals[i], &gPrevious[i], nullptr);
   gTemporary[0] = '\0';
+}
+
+// A sample as 16-bit PCM, clipped to full scale and rounded as lrint does (halves to even), so
+// a track holds what the WAV sink of a live run writes.
+std::int16_t pcmOf(float sample) {
+  const float clipped = sample > 1.0f ? 1.0f : (sample < -1.0f ? -1.0f : sample);
+  return static_cast<std::int16_t>(std::lrint(clipped * 32767.0f));
 }
 
 void put16(unsigned char* at, std::uint32_t value) {
@@ -111,12 +119,20 @@ bool TrackFile::append(const float* samples, std::size_t frames) {
     full_ = true;
     return false;
   }
-  for (std::size_t i = 0; i < frames; ++i) {
-    const float clipped = std::fmax(-1.0f, std::fmin(1.0f, samples[i]));
-    buffer_.push_back(static_cast<std::int16_t>(std::lrint(clipped * 32767.0f)));
+  while (frames > 0) {
+    const std::size_t filled = buffer_.size();
+    const std::size_t n = std::min(frames, kBufferFrames - filled);
+    buffer_.resize(filled + n);
+    std::int16_t* out = buffer_.data() + filled;
+    for (std::size_t i = 0; i < n; ++i) {
+      // Most of a track is silence between the clicks.
+      out[i] = samples[i] == 0.0f ? 0 : pcmOf(samples[i]);
+    }
+    samples += n;
+    frames -= n;
+    frames_ += n;
     if (buffer_.size() == kBufferFrames && !flush()) return false;
   }
-  frames_ += frames;
   return true;
 }
 

@@ -250,6 +250,38 @@ class RenderAudio : public AudioSink {
   Render& render_;
 };
 
+// Nobody sees the screen of a render: it is not copied out at all.
+class RenderDisplay : public Display {
+ public:
+  void present(const ScreenView&) override {}
+  void bell() override {}
+  void hostNotice(std::string_view) override {}
+};
+
+// The simulated clock, read once per moment of virtual time: the program reads it several
+// times in every pass, and nothing moves in between.
+class RenderTime : public TimeSource {
+ public:
+  RenderTime(std::unique_ptr<TimeSource> inner, const SimulatedHost& sim)
+      : inner_(std::move(inner)), sim_(sim) {}
+  LocalTime localTime() override {
+    if (!cached_ || sim_.now() != cachedAt_) {
+      local_ = inner_->localTime();
+      cachedAt_ = sim_.now();
+      cached_ = true;
+    }
+    return local_;
+  }
+  double monotonicSeconds() override { return inner_->monotonicSeconds(); }
+
+ private:
+  std::unique_ptr<TimeSource> inner_;
+  const SimulatedHost& sim_;
+  LocalTime local_;
+  double cachedAt_ = 0;
+  bool cached_ = false;
+};
+
 }  // namespace
 
 TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program,
@@ -281,6 +313,8 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   ports.trace = std::make_unique<RenderTrace>(render);
   ports.waiter = std::make_unique<RenderWaiter>(std::move(ports.waiter), render);
   ports.audio = std::make_unique<RenderAudio>(std::move(ports.audio), render);
+  ports.display = std::make_unique<RenderDisplay>();
+  ports.time = std::make_unique<RenderTime>(std::move(ports.time), sim);
   sim.setSampleTap(
       [&render](const float* samples, std::size_t frames) { render.onSamples(samples, frames); });
 

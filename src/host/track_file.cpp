@@ -23,6 +23,8 @@ constexpr std::size_t kBufferFrames = 1 << 16;
 char gTemporary[PATH_MAX] = {};
 const int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction gPrevious[sizeof kSignals / sizeof kSignals[0]];
+// Past a file size limit a write fails (and is reported) instead of killing the render.
+struct sigaction gPreviousFileSize;
 
 extern "C" void removeTemporaryAndDie(int signal) {
   if (gTemporary[0] != '\0') ::unlink(gTemporary);
@@ -39,6 +41,10 @@ void guardTemporary(const std::string& path) {
   for (std::size_t i = 0; i < std::size(kSignals); ++i) {
     sigaction(kSignals[i], &action, &gPrevious[i]);
   }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &gPreviousFileSize);
 }
 
 void releaseTemporary() {

@@ -116,6 +116,20 @@ else
     "rhythmate: cannot write the track $small/full.wav: No space left on device" "$(cat "$err")"
   check_equal "a full disk: no file left" "" "$(cat "$E2E_WORK/left")"
 fi
+(ulimit -f 100; render --render="$tracks/limited.wav" --rhythm="-4 4 6" --bars=64
+  echo "$status" >"$E2E_WORK/limited-status")
+check_equal "a file size limit: exit status" 1 "$(cat "$E2E_WORK/limited-status")"
+check_equal "a file size limit: the line on stderr" \
+  "rhythmate: cannot write the track $tracks/limited.wav: File too large" "$(cat "$err")"
+check_equal "a file size limit: no file left" "" "$(ls -A "$tracks")"
+"$RHYTHMATE_BIN" --render="$tracks/stopped.wav" --rhythm="-4 4 6" --seconds=40000 \
+  </dev/null >/dev/null 2>"$err" &
+renderer=$!
+wait_until 10 bash -c 'ls -A "$1" | grep -q .' _ "$tracks"
+kill -INT "$renderer"
+wait "$renderer"
+check_equal "an interrupted render: exit status" 130 "$?"
+check_equal "an interrupted render: no file left" "" "$(ls -A "$tracks")"
 render --render="$tracks" --rhythm=4 --bars=1
 check_equal "a directory as the track: exit status" 1 "$status"
 check_equal "a directory as the track: the line on stderr" \

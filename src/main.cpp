@@ -70,10 +70,7 @@ host::AnsweringKeys* typeAnswers(HostPorts& ports, const host::HostOptions& opti
   if (answers.keys.empty()) return nullptr;
   std::vector<KeyStroke> keys = answers.keys;
   if (options.startRun) keys.push_back(host::keyOfCharacter(' '));
-  auto typing = std::make_unique<host::AnsweringKeys>(std::move(ports.keys), keys);
-  host::AnsweringKeys* answering = typing.get();
-  ports.keys = std::move(typing);
-  return answering;
+  return &host::typeInto(ports, keys);
 }
 
 // "rendering PATH: 42%" on one line of stderr, once the render has taken a second.

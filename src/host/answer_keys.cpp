@@ -119,6 +119,14 @@ bool AnsweringKeys::poll(KeyStroke& key) {
   return true;
 }
 
+AnsweringKeys& typeInto(HostPorts& ports, std::span<const KeyStroke> keys) {
+  auto typing = std::make_unique<AnsweringKeys>(std::move(ports.keys), keys);
+  AnsweringKeys& answering = *typing;
+  ports.keys = std::move(typing);
+  ports.waiter = std::make_unique<AnsweringWaiter>(std::move(ports.waiter), answering);
+  return answering;
+}
+
 void AnsweringKeys::type(std::span<const KeyStroke> keys) {
   waiting_.insert(waiting_.end(), keys.begin(), keys.end());
 }

@@ -49,6 +49,8 @@ class AnsweringKeys : public KeySource {
   void type(std::span<const KeyStroke> keys);
   // Nothing more waits to be typed.
   bool done() const { return waiting_.empty(); }
+  // A key waits to be typed and the program has taken the one before.
+  bool ready() const { return !waiting_.empty() && (!taken_ || taken_()); }
 
  private:
   std::unique_ptr<KeySource> user_;
@@ -56,6 +58,27 @@ class AnsweringKeys : public KeySource {
   std::function<bool()> taken_;
   bool typedThisRound_ = false;
 };
+
+// The waiter of a host that types keys: a wait returns at once while a key is ready to be
+// typed, since the host's own waiter cannot see those keys coming.
+class AnsweringWaiter : public Waiter {
+ public:
+  AnsweringWaiter(std::unique_ptr<Waiter> inner, const AnsweringKeys& keys)
+      : inner_(std::move(inner)), keys_(keys) {}
+  void wait(double maxSeconds) override {
+    if (!keys_.ready()) inner_->wait(maxSeconds);
+  }
+  void wake() override { inner_->wake(); }
+  void onPass() override { inner_->onPass(); }
+
+ private:
+  std::unique_ptr<Waiter> inner_;
+  const AnsweringKeys& keys_;
+};
+
+// Puts an answering key source (typing these keys) and its waiter into the host's ports,
+// before the PC is made; the keys stay owned by the ports.
+AnsweringKeys& typeInto(HostPorts& ports, std::span<const KeyStroke> keys);
 
 // The keystroke of one character as typed (13: Enter, 27: ESC).
 KeyStroke keyOfCharacter(char c);

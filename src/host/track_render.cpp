@@ -305,9 +305,7 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
     script.insert(script.end(), first->second.begin(), first->second.end());
   }
   script.push_back(keyOfCharacter(' '));
-  auto keys = std::make_unique<AnsweringKeys>(std::move(ports.keys), script);
-  AnsweringKeys& answering = *keys;
-  ports.keys = std::move(keys);
+  AnsweringKeys& answering = typeInto(ports, script);
 
   Render render(request, sim, file, answering, progress);
   ports.trace = std::make_unique<RenderTrace>(render);

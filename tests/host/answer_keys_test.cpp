@@ -118,6 +118,39 @@ TEST(AnsweringKeys, TypesOneKeyPerCheckPointOnceTheLastIsTaken) {
   EXPECT_EQ(checkPoint(keys), "");
 }
 
+// A host's waiter that counts the waits it was asked for.
+class CountingWaiter : public Waiter {
+ public:
+  explicit CountingWaiter(int& waits) : waits_(waits) {}
+  void wait(double) override { ++waits_; }
+  void wake() override {}
+
+ private:
+  int& waits_;
+};
+
+TEST(AnsweringWaiter, WaitsOnlyWhileNoKeyIsReadyToBeTyped) {
+  HostPorts ports;
+  std::deque<KeyStroke> user;
+  int waits = 0;
+  ports.keys = std::make_unique<UserKeys>(user);
+  ports.waiter = std::make_unique<CountingWaiter>(waits);
+  const std::vector<KeyStroke> answers = {keyOfCharacter('a'), keyOfCharacter('b')};
+  AnsweringKeys& keys = typeInto(ports, answers);
+  bool taken = true;
+  keys.setTaken([&taken] { return taken; });
+  ports.waiter->wait(0.001);
+  EXPECT_EQ(waits, 0);  // "a" is ready: the program goes on to its check point at once
+  EXPECT_EQ(checkPoint(*ports.keys), "a");
+  taken = false;
+  ports.waiter->wait(0.001);
+  EXPECT_EQ(waits, 1);  // "a" waits in the keyboard buffer: a real wait
+  taken = true;
+  EXPECT_EQ(checkPoint(*ports.keys), "b");
+  ports.waiter->wait(0.001);
+  EXPECT_EQ(waits, 2);  // nothing more to type
+}
+
 // The program on the simulated host up to a running bar, its dialog answered either by the
 // options or by keys typed as a user types them.
 struct Program {
@@ -163,9 +196,7 @@ TEST_P(AnsweredSession, ReachesTheSameRunAsTypedAnswers) {
   Program byOptions;
   std::vector<KeyStroke> keys = answers->keys;
   keys.push_back(keyOfCharacter(' '));  // --start
-  auto answering = std::make_unique<AnsweringKeys>(std::move(byOptions.sim.ports().keys), keys);
-  AnsweringKeys* typing = answering.get();
-  byOptions.sim.ports().keys = std::move(answering);
+  AnsweringKeys* typing = &typeInto(byOptions.sim.ports(), keys);
   byOptions.start(typing);
   byOptions.runUntil(3.0);
 

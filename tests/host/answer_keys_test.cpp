@@ -219,10 +219,12 @@ TEST_P(AnsweredSession, ReachesTheSameRunAsTypedAnswers) {
   EXPECT_EQ(a.rhythm.accentOption, b.rhythm.accentOption);
   EXPECT_EQ(a.tempo.tempo, c.tempo);
   EXPECT_EQ(a.tempo.tempo, b.tempo.tempo);
-  // The Main page reads the same, in the same colours, down to the time signature.
+  // The Main page reads the same, in the same colours, down to the time signature; only
+  // the spinner in the top left corner turns with the time of the run.
   for (int r = 1; r <= 15; ++r) {
-    EXPECT_EQ(byOptions.row(r), byUser.row(r)) << "row " << r;
-    for (int col = 1; col <= 40; ++col) {
+    const int from = r == 1 ? 2 : 1;
+    EXPECT_EQ(byOptions.row(r).substr(from - 1), byUser.row(r).substr(from - 1)) << "row " << r;
+    for (int col = from; col <= 40; ++col) {
       ASSERT_EQ(byOptions.pc->text().cell(0, r, col).attribute,
                 byUser.pc->text().cell(0, r, col).attribute)
           << "row " << r << " column " << col;

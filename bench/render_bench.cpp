@@ -1,10 +1,21 @@
 // Renders an hour of the bar "1 2 3 -4 33" with accents at tempo 255, queued one beat ahead
 // as the metronome does, and prints how much faster than real time the speaker renders and
 // what one second of audio costs in processor time.
+//
+// Then renders an hour of "-4 4 6" from 120 with an accelerando through the program's own
+// --render (the rhythmate binary beside this one, or the path given as the argument) and
+// prints how much faster than real time the whole program writes the track, and its peak
+// resident memory.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,9 +29,58 @@ double processSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Runs `rhythmate --render=...` for an hour of track; prints its speed and peak memory.
+int benchRenderOption(const std::string& binary) {
+  constexpr double kTrackSeconds = 3600;
+  char pattern[] = "/tmp/rhythmate-render-bench.XXXXXX";
+  if (mkdtemp(pattern) == nullptr) {
+    std::perror("mkdtemp");
+    return 1;
+  }
+  const std::filesystem::path dir = pattern;
+  std::vector<std::string> arguments = {binary,
+                                        "--render=" + (dir / "hour.wav").string(),
+                                        "--rhythm=-4 4 6",
+                                        "--tempo=120",
+                                        "--seconds=3600",
+                                        "--at=1:5>"};
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+
+  const auto wallStart = std::chrono::steady_clock::now();
+  pid_t child = 0;
+  if (posix_spawn(&child, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    std::perror(binary.c_str());
+    std::filesystem::remove_all(dir);
+    return 1;
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const auto bytes = std::filesystem::exists(dir / "hour.wav")
+                         ? std::filesystem::file_size(dir / "hour.wav")
+                         : std::uintmax_t{0};
+  std::filesystem::remove_all(dir);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "%s --render failed (status %d)\n", binary.c_str(), status);
+    return 1;
+  }
+  std::printf("--render of an hour of \"-4 4 6\" from 120 with an accelerando (5 per beat):\n");
+  std::printf("  %.0f s of track (%.1f MB) in %.3f s: %.0fx faster than real time\n", kTrackSeconds,
+              static_cast<double>(bytes) / 1e6, wall, kTrackSeconds / wall);
+  std::printf("  CPU time %.3f s, peak resident memory %.1f MB\n",
+              static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6,
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace rhythmate;
   constexpr unsigned kRate = 48000;
   constexpr double kAudioSeconds = 3600;
@@ -62,5 +122,10 @@ int main() {
   std::printf("CPU time per second of audio: %.1f us\n", cpu / kAudioSeconds * 1e6);
   std::printf("notes begun: %llu (checksum %.3f)\n",
               static_cast<unsigned long long>(queue.speaker().notesBegun()), checksum);
-  return 0;
+
+  const std::string binary =
+      argc > 1
+          ? argv[1]
+          : (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "rhythmate").string();
+  return benchRenderOption(binary);
 }

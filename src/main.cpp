@@ -2,14 +2,23 @@
 // on the emulated PC.
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <exception>
 #include <iostream>
+#include <optional>
+#include <vector>
 
+#include "frame/answer_check.h"
 #include "frame/program.h"
+#include "host/answer_keys.h"
 #include "host/host_options.h"
 #include "host/sound_devices.h"
 #include "host/terminal_host.h"
 #include "host/terminal_restore.h"
+#include "host/track_file.h"
+#include "host/track_plan.h"
+#include "host/track_render.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
 
@@ -17,12 +26,123 @@ namespace {
 
 using namespace rhythmate;
 
-int run(const host::HostOptions& options) {
+// The answers of the options, checked with the dialog's own rules before the screen opens.
+struct CheckedAnswers {
+  std::vector<KeyStroke> keys;  // the dialog's keys; empty: the questions are asked
+  int beatCount = 4;            // of the answered rhythm
+};
+
+std::string shown(std::string_view value) {
+  constexpr std::size_t kMaxShown = 60;
+  return std::string(value.substr(0, kMaxShown)) + (value.size() > kMaxShown ? "..." : "");
+}
+
+// Nothing, with one line on stderr, when an answer is one the dialog would not take.
+std::optional<CheckedAnswers> checkAnswers(const host::HostOptions& options) {
+  std::string problem;
+  const std::optional<host::DialogAnswers> answers = host::dialogAnswers(options, problem);
+  if (!answers) {
+    std::cerr << problem << '\n';
+    return std::nullopt;
+  }
+  CheckedAnswers checked;
+  checked.keys = answers->keys;
+  if (options.rhythmAnswer) {
+    const RhythmVerdict verdict = checkRhythmAnswer(answers->rhythmCodes);
+    if (!verdict.accepted) {
+      std::cerr << "rhythmate: bad value for --rhythm: '" << shown(*options.rhythmAnswer)
+                << "': interval " << verdict.illegalInterval << " has an illegal size\n";
+      return std::nullopt;
+    }
+    checked.beatCount = verdict.beatCount;
+  }
+  if (options.tempoAnswer && !isTempoNumber(answers->tempoCodes)) {
+    std::cerr << "rhythmate: bad value for --tempo: '" << shown(*options.tempoAnswer)
+              << "': not a number\n";
+    return std::nullopt;
+  }
+  return checked;
+}
+
+// Lets the answers type themselves into the dialog in place of the user; the user's own keys
+// still go first. Null when there is nothing to answer.
+host::AnsweringKeys* typeAnswers(HostPorts& ports, const host::HostOptions& options,
+                                 const CheckedAnswers& answers) {
+  if (answers.keys.empty()) return nullptr;
+  std::vector<KeyStroke> keys = answers.keys;
+  if (options.startRun) keys.push_back(host::keyOfCharacter(' '));
+  return &host::typeInto(ports, keys);
+}
+
+// "rendering PATH: 42%" on one line of stderr, once the render has taken a second.
+class RenderProgress {
+ public:
+  explicit RenderProgress(std::string path) : path_(std::move(path)) {}
+  ~RenderProgress() {
+    if (shownPercent_ >= 0) std::cerr << '\n';
+  }
+  void operator()(double part) {
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - began_).count();
+    const int percent = static_cast<int>(std::floor(std::fmin(1.0, part) * 100));
+    if (elapsed < 1.0 || percent == shownPercent_) return;
+    shownPercent_ = percent;
+    std::cerr << "\rrendering " << path_ << ": " << percent << '%' << std::flush;
+  }
+
+ private:
+  std::string path_;
+  std::chrono::steady_clock::time_point began_ = std::chrono::steady_clock::now();
+  int shownPercent_ = -1;
+};
+
+// --render: the program on the virtual clock, what it plays written to the track's file.
+int renderToFile(const host::HostOptions& options, const CheckedAnswers& answers) {
+  std::string problem;
+  std::optional<host::TrackPlan> plan = host::planTrack(options, problem);
+  if (!plan) {
+    std::cerr << problem << '\n';
+    return host::kExitUsage;
+  }
+  if (options.renderSeconds && *options.renderSeconds > host::TrackFile::kMaxSeconds) {
+    std::cerr << "rhythmate: bad value for --seconds: a WAV file holds at most "
+              << static_cast<long>(host::TrackFile::kMaxSeconds) << " seconds (12 h 25 min)\n";
+    return host::kExitUsage;
+  }
+  host::TrackRequest request;
+  request.path = options.renderPath;
+  request.answers = answers.keys;
+  request.plan = std::move(*plan);
+  request.beatCount = answers.beatCount;
+  request.bars = options.renderBars;
+  request.seconds = options.renderSeconds;
+  const auto program = [&options](HostPorts& ports, host::AnsweringKeys& keys) {
+    Pc pc(ports, options.display);
+    keys.setTaken([&pc] { return pc.keyboard().waiting() == 0; });
+    const ProgramResult result = runProgram(pc);
+    if (result.exitStatus == 0) return std::string();
+    return result.errorLine.empty()
+               ? "rhythmate: the program ended with status " + std::to_string(result.exitStatus)
+               : result.errorLine;
+  };
+  std::optional<RenderProgress> progress;
+  if (isatty(STDERR_FILENO)) progress.emplace(options.renderPath);
+  const host::TrackResult result = host::renderTrack(request, program, [&progress](double part) {
+    if (progress) (*progress)(part);
+  });
+  progress.reset();
+  if (result.exitStatus != 0) std::cerr << result.message << '\n';
+  return result.exitStatus;
+}
+
+int run(const host::HostOptions& options, const CheckedAnswers& answers) {
   host::TerminalHost terminal(options);
+  host::AnsweringKeys* answering = typeAnswers(terminal.ports(), options, answers);
   ProgramResult result;
   std::string failure;
   try {
     Pc pc(terminal.ports(), options.display);
+    if (answering) answering->setTaken([&pc] { return pc.keyboard().waiting() == 0; });
     result = runProgram(pc);
   } catch (const ProgramError& error) {
     failure = "Error " + std::to_string(error.number()) + " on line " +
@@ -64,12 +184,15 @@ int main(int argc, char** argv) {
     std::cout << host::formatDeviceList(host::listOutputDevices());
     return 0;
   }
+  const std::optional<CheckedAnswers> answers = checkAnswers(options);
+  if (!answers) return host::kExitUsage;
+  if (!options.renderPath.empty()) return renderToFile(options, *answers);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::cerr << "rhythmate: standard input and output must be a terminal\n";
     return host::kExitNoTerminal;
   }
   try {
-    return run(options);
+    return run(options, *answers);
   } catch (const std::exception& error) {
     host::restoreTerminal();
     std::cerr << error.what() << '\n';

@@ -194,9 +194,10 @@ void SimulatedHost::renderTo(std::uint64_t frame) {
     source_->render(block_.data(), chunk);
     for (std::uint64_t i = 0; i < chunk; ++i) audible_ += block_[i] != 0.0f;
     const std::uint64_t begunAfter = source_->notesBegun();
-    for (std::uint64_t index = begunBefore; index < begunAfter; ++index) {
+    for (std::uint64_t index = begunBefore; recordOnsets_ && index < begunAfter; ++index) {
       onsets_.push_back(NoteOnset{index, rendered_ + chunk - 1});
     }
+    if (tap_) tap_(block_.data(), chunk);
     rendered_ += chunk;
   }
 }

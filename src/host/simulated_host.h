@@ -47,6 +47,12 @@ class SimulatedHost {
   // The audio device breaks: it renders nothing more and reports failed().
   void failAudio();
 
+  // Hands every block the speaker renders to the tap, in order (a track writer keeps them).
+  using SampleTap = std::function<void(const float* samples, std::size_t frames)>;
+  void setSampleTap(SampleTap tap) { tap_ = std::move(tap); }
+  // Whether onsets() records the note starts (by default it does; a long render keeps none).
+  void recordOnsets(bool record) { recordOnsets_ = record; }
+
   int bells() const { return bells_; }
   const std::vector<std::string>& hostNotices() const { return notices_; }
   int presents() const { return presents_; }
@@ -95,6 +101,8 @@ class SimulatedHost {
   std::vector<std::uint16_t> lastCells_;
   ScreenView lastView_;
   std::vector<NoteOnset> onsets_;
+  bool recordOnsets_ = true;
+  SampleTap tap_;
   std::vector<std::string> traceLines_;
   std::vector<float> block_;
 

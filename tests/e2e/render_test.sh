@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Rendering a practice track with --render: no terminal and no sound device needed, the
+# samples of a live --audio=wav: recording of the same answers, progress only on a terminal,
+# every bad value refused before a file is written, and a failed write leaving no file.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+require_binary
+
+out="$E2E_WORK/out"
+err="$E2E_WORK/err"
+tracks="$E2E_WORK/tracks"
+mkdir -p "$tracks"
+
+# render ARGS...: renders without a terminal (stdin, stdout and stderr not one); sets $status.
+render() {
+  "$RHYTHMATE_BIN" "$@" </dev/null >"$out" 2>"$err"
+  status=$?
+}
+frames_of() { python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getnframes())' "$1"; }
+
+echo "a track without a terminal"
+started=$(date +%s%N)
+render --render="$tracks/track.wav" --rhythm="-4 4 6" --tempo=90 --bars=64 --at=9:5\>
+echo "  (64 bars rendered in $((($(date +%s%N) - started) / 1000000)) ms)"
+check_equal "exit status" 0 "$status"
+check_equal "nothing on stdout" "" "$(cat "$out")"
+check_equal "nothing on stderr" "" "$(cat "$err")"
+check "a WAV file of 48 kHz mono 16-bit" python3 -c '
+import sys, wave
+w = wave.open(sys.argv[1])
+sys.exit((w.getframerate(), w.getnchannels(), w.getsampwidth()) != (48000, 1, 2))' "$tracks/track.wav"
+check_equal "only the track in its directory" "track.wav" "$(ls -A "$tracks")"
+render --render="$tracks/plain.wav" --rhythm="-4 4 6" --tempo=90 --bars=8
+check_equal "8 bars: exit status" 0 "$status"
+check_equal "8 bars of 14 sixteenths at 90" 896000 "$(frames_of "$tracks/plain.wav")"
+check "8 bars: every click at its exact frame" python3 "$(dirname "$0")/clicks.py" wav \
+  "$tracks/plain.wav" --bar "-4 4 6" --tempo 90 --accents yes --min-bars 8
+
+echo "the samples of a live recording"
+live="$E2E_WORK/live.wav"
+start_rhythmate -- --audio=wav:"$live" --rhythm="-4 4 6" --tempo=150 --accents=yes --start
+if wait_until 20 bar_number_at_least 5; then
+  quit_program
+  check "the live program ends" wait_for_end 10
+  render --render="$tracks/same.wav" --rhythm="-4 4 6" --tempo=150 --accents=yes --bars=3
+  check_equal "the render's exit status" 0 "$status"
+  if python3 "$(dirname "$0")/wav_compare.py" "$tracks/same.wav" "$live"; then
+    pass "three rendered bars equal the live recording from its first click"
+  else
+    fail "three rendered bars equal the live recording from its first click"
+  fi
+else
+  fail "the live run did not reach bar 5 (bar '$(bar_number)')"
+fi
+
+echo "progress on a terminal only"
+check_equal "stderr not a terminal: no progress" "" "$(cat "$err")"
+start_rhythmate -- --render="$tracks/long.wav" --rhythm="-4 4 6" --tempo=120 --seconds=1800 \
+  --at=1:5\>
+if wait_for_end 60; then
+  check_equal "a long render on a terminal: exit status" 0 "$(exit_status)"
+  check "a long render on a terminal: the percentage on stderr" \
+    bash -c 'grep -q "rendering .*long.wav: 100%" <<<"$1"' _ "$(screen_text)"
+  check_equal "half an hour of track" 86400000 "$(frames_of "$tracks/long.wav")"
+else
+  fail "a long render on a terminal did not end"
+fi
+rm -f "$tracks/long.wav"
+
+echo "bad values: one line, status 2, no file"
+rm -f "$tracks"/*
+while IFS='|' read -r arguments line; do
+  eval "render --render=\"$tracks/bad.wav\" $arguments"
+  check_equal "$arguments: exit status" 2 "$status"
+  check_equal "$arguments: the line on stderr" "$line" "$(head -n 1 "$err")"
+  check_equal "$arguments: no file" "" "$(ls -A "$tracks")"
+done <<'CASES'
+--rhythm="4 x 4" --bars=4|rhythmate: bad value for --rhythm: '4 x 4': interval 2 has an illegal size
+--rhythm=4 --tempo=fast --bars=4|rhythmate: bad value for --tempo: 'fast': not a number
+--rhythm=4 --bars=0|rhythmate: bad value for --bars: '0'
+--rhythm=4 --bars=100001|rhythmate: bad value for --bars: '100001'
+--rhythm=4 --seconds=0|rhythmate: bad value for --seconds: '0'
+--rhythm=4 --seconds=86401|rhythmate: bad value for --seconds: '86401'
+--rhythm=4 --seconds=50000|rhythmate: bad value for --seconds: a WAV file holds at most 44739 seconds (12 h 25 min)
+--rhythm=4 --bars=4 --at=3:{Hme}|rhythmate: bad value for --at: '3:{Hme}': no key is named {Hme}
+--rhythm=4 --bars=4 --at=5:S|rhythmate: bad value for --at: '5:S': bar 5 lies beyond the track of 4 bars
+--rhythm=4 --bars=8 --at=2:{Space} --at=3:S|rhythmate: bad value for --at: '3:S': bar 3 lies beyond the track, which ends with bar 2
+--rhythm="4 4 4 4" --seconds=3 --at=3:S|rhythmate: bad value for --at: bar 3 lies beyond the track of 2 bars
+--bars=4|rhythmate: --render needs --rhythm
+--rhythm=4|rhythmate: --render needs either --bars or --seconds
+CASES
+
+echo "a write that fails: one line, status 1, no file"
+small="$E2E_WORK/small"
+mkdir -p "$small"
+# A 64 KB file system holds less than a second of track.
+cat >"$E2E_WORK/full.sh" <<SCRIPT
+mount -t tmpfs -o size=64k tmpfs $(printf %q "$small") || exit 99
+$(printf %q "$RHYTHMATE_BIN") --render=$(printf %q "$small/full.wav") --rhythm="-4 4 6" --bars=8 \
+  </dev/null >$(printf %q "$out") 2>$(printf %q "$err")
+status=\$?
+ls -A $(printf %q "$small") >$(printf %q "$E2E_WORK/left")
+exit \$status
+SCRIPT
+if unshare -rm true 2>/dev/null; then
+  unshare -rm bash "$E2E_WORK/full.sh"
+else
+  bash "$E2E_WORK/full.sh"
+fi
+status=$?
+if ((status == 99)); then
+  fail "no tmpfs could be mounted for the full disk"
+else
+  check_equal "a full disk: exit status" 1 "$status"
+  check_equal "a full disk: the line on stderr" \
+    "rhythmate: cannot write the track $small/full.wav: No space left on device" "$(cat "$err")"
+  check_equal "a full disk: no file left" "" "$(cat "$E2E_WORK/left")"
+fi
+(ulimit -f 100; render --render="$tracks/limited.wav" --rhythm="-4 4 6" --bars=64
+  echo "$status" >"$E2E_WORK/limited-status")
+check_equal "a file size limit: exit status" 1 "$(cat "$E2E_WORK/limited-status")"
+check_equal "a file size limit: the line on stderr" \
+  "rhythmate: cannot write the track $tracks/limited.wav: File too large" "$(cat "$err")"
+check_equal "a file size limit: no file left" "" "$(ls -A "$tracks")"
+"$RHYTHMATE_BIN" --render="$tracks/stopped.wav" --rhythm="-4 4 6" --seconds=40000 \
+  </dev/null >/dev/null 2>"$err" &
+renderer=$!
+wait_until 10 bash -c 'ls -A "$1" | grep -q .' _ "$tracks"
+kill -INT "$renderer"
+wait "$renderer"
+check_equal "an interrupted render: exit status" 130 "$?"
+check_equal "an interrupted render: no file left" "" "$(ls -A "$tracks")"
+render --render="$tracks" --rhythm=4 --bars=1
+check_equal "a directory as the track: exit status" 1 "$status"
+check_equal "a directory as the track: the line on stderr" \
+  "rhythmate: cannot write the track $tracks: Is a directory" "$(cat "$err")"
+check_equal "a directory as the track: nothing left in it" "" "$(ls -A "$tracks")"
+
+finish

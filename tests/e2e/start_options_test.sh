@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Starting in one command: --video, --rhythm, --tempo and --accents answer the start-up
+# questions as if typed and reach the Main page with their time signature, tempo and accent
+# setting; --start runs the bar at once; a bad answer is one line on stderr and status 2
+# before the screen opens.
+set -uo pipefail
+source "$(dirname "$0")/lib.sh"
+require_binary
+
+status_tempo() { layout_text 21 16 3; }
+
+echo "answers from the options"
+while IFS='|' read -r rhythm tempo accents video signature shown_tempo accent_field; do
+  start_rhythmate -- --audio=none --video="$video" --rhythm="$rhythm" --tempo="$tempo" \
+    --accents="$accents"
+  if ! wait_for_text "═STATUS═" 10; then
+    fail "$rhythm: the Main page did not appear"
+    continue
+  fi
+  check_equal "$rhythm: the time signature" "$signature" "$(layout_text 15 33 5)"
+  check_equal "$rhythm: the tempo in the status column" "$shown_tempo" "$(status_tempo)"
+  check_equal "$rhythm: the accent switch" "$accent_field" "$(layout_text 15 16 3)"
+  check_equal "$rhythm: the run waits" "─Pause" "$(layout_text 11 14 6)"
+  quit_program
+  check "$rhythm: the program ends" wait_for_end 10
+  check_equal "$rhythm: exit status" 0 "$(exit_status)"
+done <<'CASES'
+-4 4 6|90|yes|c|14/16| 90|─On
+-3 6|1000|no|m|9/8|255|Off
+4 4 4 4|31.5|yes|h|4/4| 32|─On
+CASES
+
+echo "the questions without an option take their defaults"
+start_rhythmate -- --audio=none --tempo=100
+if wait_for_text "═STATUS═" 10; then
+  check_equal "the default bar" "4/4" "$(layout_text 15 33 5)"
+  check_equal "the tempo given" "100" "$(status_tempo)"
+  check_equal "accents on" "─On" "$(layout_text 15 16 3)"
+  quit_program
+  check "the program ends" wait_for_end 10
+else
+  fail "the Main page did not appear"
+fi
+
+echo "--start runs the bar"
+start_rhythmate -- --audio=none --rhythm="-4 4 6" --tempo=120 --start
+if wait_for_text "═STATUS═" 10; then
+  check "the run state becomes Run" wait_for_text "──Run" 5
+  check "the bar count reaches 3" wait_until 10 bar_number_at_least 3
+  quit_program
+  check "the program ends" wait_for_end 10
+  check_equal "exit status" 0 "$(exit_status)"
+else
+  fail "the Main page did not appear"
+fi
+
+echo "bad answers: one line, status 2, before the screen opens"
+err="$E2E_WORK/err"
+while IFS='|' read -r argument line; do
+  "$RHYTHMATE_BIN" --audio=none "$argument" </dev/null >"$E2E_WORK/out" 2>"$err"
+  status=$?
+  check_equal "$argument: exit status" 2 "$status"
+  check_equal "$argument: the line on stderr" "$line" "$(head -n 1 "$err")"
+  check_equal "$argument: nothing on stdout" "" "$(cat "$E2E_WORK/out")"
+done <<'CASES'
+--rhythm=4 x 4|rhythmate: bad value for --rhythm: '4 x 4': interval 2 has an illegal size
+--rhythm=-3 0|rhythmate: bad value for --rhythm: '-3 0': interval 1 has an illegal size
+--rhythm=4 4 4 4 99999|rhythmate: bad value for --rhythm: '4 4 4 4 99999': interval 5 has an illegal size
+--tempo=fast|rhythmate: bad value for --tempo: 'fast': not a number
+--tempo=120bpm|rhythmate: bad value for --tempo: '120bpm': not a number
+--tempo=|rhythmate: bad value for --tempo: '': not a number
+--rhythm=4 €|rhythmate: --rhythm: the character at byte 3 cannot be typed
+--video=x|rhythmate: bad value for --video: 'x'
+--accents=maybe|rhythmate: bad value for --accents: 'maybe'
+CASES
+for argument in "--rhythm=4 x 4" "--tempo=fast"; do
+  "$RHYTHMATE_BIN" --audio=none "$argument" </dev/null >/dev/null 2>"$err"
+  check_equal "$argument: exactly one line" 1 "$(wc -l <"$err")"
+done
+
+# On a terminal too, the line comes before anything is drawn.
+start_rhythmate -- --audio=none --rhythm="4 0 4"
+check "a rejected rhythm on a terminal: the program ends" wait_for_end 10
+check_equal "a rejected rhythm on a terminal: exit status" 2 "$(exit_status)"
+check "a rejected rhythm on a terminal: the line shows" \
+  wait_for_text "rhythmate: bad value for --rhythm: '4 0 4': interval 2 has an illegal size" 2
+check_equal "a rejected rhythm on a terminal: the screen was never taken" 0 "$(pane_flag alternate_on)"
+
+finish

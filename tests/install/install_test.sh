@@ -60,6 +60,28 @@ for key in SPACE Home End PgUp PgDn Up Down Left Right "keypad 5" S A R F1 F2 F3
   "ESC, then Ctrl+U" "ESC, then Ctrl+C" Ctrl+C; do
   check "the key $key is described" grep -qE -- "^ +([^ ]+, )?$(escaped "$key")([ ,]|$)" "$rendered"
 done
+# Every key the README's key table names is one the manual page describes.
+readme_keys="$(python3 - "$E2E_ROOT/README.md" "$man_page" <<'PY'
+import re, sys
+readme, page = (open(path, encoding="utf-8").read() for path in sys.argv[1:3])
+table = re.search(r"^\| key \| action \|\n\|[- |]+\|\n((?:\|.*\n)+)", readme, re.M)
+keys = page[page.index("\n.SH KEYS\n"):page.index("\n.SH ENVIRONMENT\n")]
+# The tags of the KEYS section: the line after each .TP, without its font changes, split
+# into the keys it names.
+tags = set()
+for tag in re.findall(r"^\.TP\n\.B (.*)$", keys, re.M):
+    tag = re.sub(r"\\f[BIRP]", "", tag).replace("\\-", "-")
+    tags.update(t.strip() for t in re.split(r",|\bthen\b|\.\.", tag))
+for row in (table.group(1).splitlines() if table else []):
+    column = row.split("|")[1]
+    for word in re.split(r"[\s,/]+|\.\.", column.replace("`", " ")):
+        if word and word not in ("keypad", "cursor", "keys", "then") and word not in tags:
+            print(word)
+print("rows:", len(table.group(1).splitlines()) if table else 0)
+PY
+)"
+check "the README's key table is found" grep -qE '^rows: [1-9][0-9]*$' <<<"$readme_keys"
+check_equal "the README's keys the manual page lacks" "" "$(grep -v '^rows:' <<<"$readme_keys")"
 for variable in PULSE_SINK JACK_DEFAULT_SERVER TERM "LANG, LC_ALL, LC_CTYPE"; do
   check "the variable $variable is described" grep -qE -- "^ +$variable( |$)" "$rendered"
 done

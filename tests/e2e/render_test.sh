@@ -108,6 +108,8 @@ done <<'CASES'
 --rhythm="4 4 4 4" --seconds=3 --at=3:S|rhythmate: bad value for --at: bar 3 lies beyond the track of 2 bars
 --bars=4|rhythmate: --render needs --rhythm
 --rhythm=4|rhythmate: --render needs either --bars or --seconds
+--rhythm=4 --bars=1 --trace="$tracks/trace"|rhythmate: --trace cannot be used with --render
+--rhythm=4 --bars=1 --audio=none|rhythmate: --audio cannot be used with --render
 CASES
 
 echo "a write that fails: one line, status 1, no file"

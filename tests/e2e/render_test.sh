@@ -55,13 +55,33 @@ fi
 
 echo "progress on a terminal only"
 check_equal "stderr not a terminal: no progress" "" "$(cat "$err")"
+start_rhythmate -- --render="$tracks/short.wav" --rhythm="-4 4 6" --bars=3
+if wait_for_end 20; then
+  check_equal "a short render on a terminal: exit status" 0 "$(exit_status)"
+  check "a short render on a terminal: no progress" \
+    bash -c '! grep -q "rendering" <<<"$1"' _ "$(screen_text)"
+else
+  fail "a short render on a terminal did not end"
+fi
+# Progress shows once a render has taken a second; how long half an hour takes depends on
+# the machine, so the check follows the time it took.
+began=$(date +%s%N)
 start_rhythmate -- --render="$tracks/long.wav" --rhythm="-4 4 6" --tempo=120 --seconds=1800 \
   --at=1:5\>
 if wait_for_end 60; then
+  took=$((($(date +%s%N) - began) / 1000000))
+  echo "  (half an hour rendered on a terminal in about $took ms)"
   check_equal "a long render on a terminal: exit status" 0 "$(exit_status)"
-  check "a long render on a terminal: the percentage on stderr" \
-    bash -c 'grep -q "rendering .*long.wav: 100%" <<<"$1"' _ "$(screen_text)"
   check_equal "half an hour of track" 86400000 "$(frames_of "$tracks/long.wav")"
+  if ((took > 1500)); then
+    check "a render over a second: the percentage on stderr" \
+      bash -c 'grep -q "rendering .*long.wav: 100%" <<<"$1"' _ "$(screen_text)"
+  elif ((took < 900)); then
+    check "a render under a second: no progress" \
+      bash -c '! grep -q "rendering" <<<"$1"' _ "$(screen_text)"
+  else
+    echo "  (too close to a second to judge the progress line)"
+  fi
 else
   fail "a long render on a terminal did not end"
 fi
@@ -88,6 +108,8 @@ done <<'CASES'
 --rhythm="4 4 4 4" --seconds=3 --at=3:S|rhythmate: bad value for --at: bar 3 lies beyond the track of 2 bars
 --bars=4|rhythmate: --render needs --rhythm
 --rhythm=4|rhythmate: --render needs either --bars or --seconds
+--rhythm=4 --bars=1 --trace="$tracks/trace"|rhythmate: --trace cannot be used with --render
+--rhythm=4 --bars=1 --audio=none|rhythmate: --audio cannot be used with --render
 CASES
 
 echo "a write that fails: one line, status 1, no file"

@@ -125,6 +125,7 @@ int renderToFile(const host::HostOptions& options, const CheckedAnswers& answers
   request.beatCount = answers.beatCount;
   request.bars = options.renderBars;
   request.seconds = options.renderSeconds;
+  request.volume = options.volumePercent / 100.0;
   const auto program = [&options](HostPorts& ports, host::AnsweringKeys& keys) {
     Pc pc(ports, options.display);
     keys.setTaken([&pc] { return pc.keyboard().waiting() == 0; });

@@ -298,6 +298,7 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   SimulatedHost sim(kSampleRate);
   sim.recordOnsets(false);
   HostPorts& ports = sim.ports();
+  ports.volume = request.volume;
   // The first keys answer the dialog, press the first bar's keys on the Main page and start
   // the run.
   std::vector<KeyStroke> script = request.answers;

@@ -22,6 +22,7 @@ struct TrackRequest {
   int beatCount = 1;  // beats per bar of the answered rhythm
   std::optional<int> bars;
   std::optional<double> seconds;
+  double volume = 1.0;  // 0..1, as the live sound's level
 };
 
 struct TrackResult {

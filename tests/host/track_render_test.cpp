@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +75,7 @@ class TrackRender : public ::testing::Test {
     request.beatCount = checkRhythmAnswer(answers->rhythmCodes).beatCount;
     request.bars = options.renderBars;
     request.seconds = options.renderSeconds;
+    request.volume = options.volumePercent / 100.0;
     const TrackResult result = renderTrack(request, wholeProgram);
     out.status = result.exitStatus;
     out.message = result.message;
@@ -195,6 +198,22 @@ TEST_F(TrackRender, SoundOffFromBarTwoKeepsTheGrid) {
   EXPECT_EQ(toneOnsets(silenced.samples).back(), frameOf(4 * 8, 120));  // beat 3 of bar 1
   EXPECT_TRUE(std::all_of(silenced.samples.begin() + bar, silenced.samples.end(),
                           [](std::int16_t s) { return s == 0; }));
+}
+
+TEST_F(TrackRender, TheVolumeScalesEverySampleAndKeepsTheGrid) {
+  const Rendered full = render({"--rhythm=-4 4 6", "--tempo=120", "--bars=2"});
+  const Rendered half = render({"--rhythm=-4 4 6", "--tempo=120", "--bars=2", "--volume=50"});
+  ASSERT_EQ(full.status, 0) << full.message;
+  ASSERT_EQ(half.status, 0) << half.message;
+  ASSERT_EQ(half.samples.size(), full.samples.size());
+  EXPECT_EQ(toneOnsets(half.samples), toneOnsets(full.samples));
+  int largestFull = 0, largestMiss = 0;
+  for (std::size_t i = 0; i < full.samples.size(); ++i) {
+    largestFull = std::max(largestFull, std::abs(int{full.samples[i]}));
+    largestMiss = std::max(largestMiss, std::abs(2 * int{half.samples[i]} - full.samples[i]));
+  }
+  EXPECT_GT(largestFull, 1000);
+  EXPECT_LE(largestMiss, 2);  // half the level, to the rounding of a sample
 }
 
 TEST_F(TrackRender, SpaceAtBarFourEndsAfterThatBarWithTheFinalDownbeat) {

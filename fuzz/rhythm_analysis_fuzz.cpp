@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Context& ctx = program.ctx;
   ctx.rhythm.rhythmText.assign(reinterpret_cast<const char*>(data), size);
   ctx.rhythm.rhythmAccepted = false;
-  ctx.rhythm.entryEndRow = 10;
+  ctx.entry.entryEndRow = 10;
   try {
     analyseRhythm(ctx);
     if (ctx.rhythm.rhythmAccepted) checkAcceptedBar(ctx);

@@ -43,9 +43,10 @@ SUBSYSTEM_CALLS = {
     ("supervision", "engine"),
     # They redraw the statistics box and the run-state panel and rotate the standard lines.
     ("supervision", "pages"),
-    # The Main page's small pendulum and the Rhythm page's tempo field picture, drawn on
-    # the Main page too; the correction field and the Play page's click levels.
+    # The Main page's small pendulum, and the Rhythm page's tempo field picture, drawn on
+    # the Main page too.
     ("pages", "display"),
+    # The Play page lists each beat's click level from the bar score.
     ("pages", "engine"),
     # The Rhythm page's head shows the run status and the time signature; the Metronome
     # page redraws the tempo fields as it opens.

@@ -4,6 +4,8 @@
 #include "pages/main_page_fields.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "core/context.h"
 #include "core/numeric_helpers.h"
@@ -32,6 +34,12 @@ void printBarCountTemplate(Context& ctx) {
     printNumberPicture(ctx, ":#########│", {bar});
   }
   applyPreset(ctx, kNormal);
+}
+
+// The running direction colours the amount: highlight while accelerating, contrast while slowing.
+void applyDirectionPreset(Context& ctx) {
+  if (ctx.autoTempo.autoChange == -1) applyPreset(ctx, kContrast);
+  if (ctx.autoTempo.autoChange == 1) applyPreset(ctx, kHighlight);
 }
 
 }  // namespace
@@ -228,6 +236,46 @@ void showDigitMode(Context& ctx) {
       break;
   }
   applyPreset(ctx, kNormal);
+}
+
+void showAmountDigits(Context& ctx) {
+  at(ctx, 19, 15);
+  printNumberPicture(ctx, "##", ctx.autoTempo.autoAmount);
+}
+
+void showAmount(Context& ctx) {
+  // Another key already waits: the next one will draw the amount anyway.
+  if (!ctx.guard.collectedKey.empty()) return;
+  applyDirectionPreset(ctx);
+  showAmountDigits(ctx);
+  applyPreset(ctx, kNormal);
+}
+
+void showCorrection(Context& ctx) {
+  AutoTempoState& autoTempo = ctx.autoTempo;
+  applyPreset(ctx, autoTempo.shownCorrection == kCorrectionCutMark ? kAlert : kContrast);
+  autoTempo.shownCorrection = autoTempo.tempoCorrection;
+  if (!liveStatsOnMainPage(ctx) && !ctx.engine.finishPending) {
+    applyPreset(ctx, kNormal);
+    return;
+  }
+  // Five characters: the signed correction, then as much of "c/m" as fits.
+  const int correction = autoTempo.tempoCorrection;
+  const std::string digits = std::to_string(std::abs(correction));
+  at(ctx, 18, 36);
+  print(ctx, (correction < 0 ? "-" : "+") + digits);
+  applyPreset(ctx, kNormal);
+  switch (digits.size()) {
+    case 1:
+      print(ctx, "c/m");
+      break;
+    case 2:
+      print(ctx, "  ");
+      break;
+    default:
+      print(ctx, " ");
+      break;
+  }
 }
 
 }  // namespace rhythmate

@@ -43,5 +43,12 @@ void showAccentStatus(Context& ctx);
 void showAmountUnit(Context& ctx);
 // What a digit key does to the amount (=, + or -), when the mode is cycled.
 void showDigitMode(Context& ctx);
+// The amount of the automatic change, at its place beside the direction label.
+void showAmountDigits(Context& ctx);
+// The amount in the colours of the direction, unless another key already waits and will
+// draw it anyway.
+void showAmount(Context& ctx);
+// The correction field of the statistics box, marked when it was cut at a limit.
+void showCorrection(Context& ctx);
 
 }  // namespace rhythmate

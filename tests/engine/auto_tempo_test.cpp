@@ -10,6 +10,7 @@
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "frame/main_loop.h"
+#include "pages/main_page_fields.h"
 #include "platform/key_characters.h"
 #include "support/engine_session.h"
 

@@ -278,4 +278,38 @@ void showCorrection(Context& ctx) {
   }
 }
 
+void showBeatInfo(Context& ctx) {
+  const EngineState& engine = ctx.engine;
+  const int beat = engine.currentBeat;
+  printAt(ctx, 17, 23, "Len│Beat:");
+  if (engine.beatStepLate) {
+    applyPreset(ctx, kAlert);
+  } else if (ctx.rhythm.beatCount == 1) {
+    singleBeatStyle(ctx);
+  } else if (beatIsAccented(ctx, beat)) {
+    applyPreset(ctx, kInverse);
+  }
+  printNumberPicture(ctx, "#####│###", {std::abs(ctx.rhythm.beatInterval[beat]), beat});
+  applyPreset(ctx, kNormal);
+}
+
+void drawMiniPendulum(Context& ctx) {
+  const bool idleOrFinishing = isIdleOrFinishing(ctx);
+  if (!idleOrFinishing) {
+    // During a run the Main page indicators cost time only where they can be seen.
+    if (!liveStatsOnMainPage(ctx)) return;
+    showBeatInfo(ctx);
+  }
+  applyPreset(ctx, kLabel);
+  if (beatIsAccented(ctx, ctx.engine.currentBeat)) {
+    setColours(ctx, 14, ctx.frame.presets[1].background);  // yellow
+  }
+  const char* picture = idleOrFinishing            ? "  ▐██▌  "
+                        : ctx.engine.pendulumRight ? "    /███"
+                                                   : "███\\    ";
+  printAt(ctx, 22, 14, picture);
+  printAt(ctx, 23, 14, picture);
+  applyPreset(ctx, kNormal);
+}
+
 }  // namespace rhythmate

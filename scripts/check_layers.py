@@ -43,8 +43,7 @@ SUBSYSTEM_CALLS = {
     ("supervision", "engine"),
     # They redraw the statistics box and the run-state panel and rotate the standard lines.
     ("supervision", "pages"),
-    # The Main page's small pendulum, and the Rhythm page's tempo field picture, drawn on
-    # the Main page too.
+    # The Rhythm page's tempo field picture and one-beat colour, used on the Main page too.
     ("pages", "display"),
     # The Play page lists each beat's click level from the bar score.
     ("pages", "engine"),
@@ -52,11 +51,11 @@ SUBSYSTEM_CALLS = {
     # page redraws the tempo fields as it opens.
     ("display", "engine"),
     ("display", "pages"),
-    # A new rhythm lays out the Rhythm page and builds the bar score; the accent key
-    # redraws the small pendulum and its Main page field; the bar picture starts the
-    # standard rotation.
+    # A new rhythm lays out the Rhythm page and builds the bar score.
     ("rhythm", "display"),
     ("rhythm", "engine"),
+    # The accent key redraws the small pendulum and the accent field of the Main page; the
+    # bar picture starts the standard rotation.
     ("rhythm", "pages"),
 }
 

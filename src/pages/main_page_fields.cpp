@@ -1,6 +1,7 @@
 // The fields of the Main page's status column and statistics box, drawn from the state of
 // the parts that own their values: the sound, accent and automatic-change settings, the set
-// tempo, and the bar count, tempo figures and bar times of the statistics box.
+// tempo and the small pendulum, and the beat line, bar count, tempo figures, correction and
+// bar times of the statistics box.
 #include "pages/main_page_fields.h"
 
 #include <cmath>
@@ -281,7 +282,7 @@ void showCorrection(Context& ctx) {
 void showBeatInfo(Context& ctx) {
   const EngineState& engine = ctx.engine;
   const int beat = engine.currentBeat;
-  printAt(ctx, 17, 23, "Len│Beat:");
+  printAt(ctx, 17, kStatsLabelColumn, "Len│Beat:");
   if (engine.beatStepLate) {
     applyPreset(ctx, kAlert);
   } else if (ctx.rhythm.beatCount == 1) {
@@ -302,7 +303,7 @@ void drawMiniPendulum(Context& ctx) {
   }
   applyPreset(ctx, kLabel);
   if (beatIsAccented(ctx, ctx.engine.currentBeat)) {
-    setColours(ctx, 14, ctx.frame.presets[1].background);  // yellow
+    setColours(ctx, 14, ctx.frame.presets[kNormal].background);  // yellow
   }
   const char* picture = idleOrFinishing            ? "  ▐██▌  "
                         : ctx.engine.pendulumRight ? "    /███"

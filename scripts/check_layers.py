@@ -43,19 +43,19 @@ SUBSYSTEM_CALLS = {
     ("supervision", "engine"),
     # They redraw the statistics box and the run-state panel and rotate the standard lines.
     ("supervision", "pages"),
-    # The Main page's small pendulum and the Rhythm page's tempo field picture, drawn on
-    # the Main page too; the correction field and the Play page's click levels.
+    # The Rhythm page's tempo field picture and one-beat colour, used on the Main page too.
     ("pages", "display"),
+    # The Play page lists each beat's click level from the bar score.
     ("pages", "engine"),
     # The Rhythm page's head shows the run status and the time signature; the Metronome
     # page redraws the tempo fields as it opens.
     ("display", "engine"),
     ("display", "pages"),
-    # A new rhythm lays out the Rhythm page and builds the bar score; the accent key
-    # redraws the small pendulum and its Main page field; the bar picture starts the
-    # standard rotation.
+    # A new rhythm lays out the Rhythm page and builds the bar score.
     ("rhythm", "display"),
     ("rhythm", "engine"),
+    # The accent key redraws the small pendulum and the accent field of the Main page; the
+    # bar picture starts the standard rotation.
     ("rhythm", "pages"),
 }
 

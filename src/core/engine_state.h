@@ -61,6 +61,9 @@ struct TempoState {
   int lineDirection = kTempoLineStale;  // autoChange when the tempo line was last built
 };
 
+// shownCorrection after the correction was cut at a limit: the field shows it in alert colours.
+inline constexpr int kCorrectionCutMark = 255;
+
 struct AutoTempoState {
   int autoChange = 0;  // 1 accelerando, -1 rallentando, 0 constant
   int autoAmount = 1;

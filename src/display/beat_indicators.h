@@ -1,5 +1,5 @@
 // The per-beat indicators: the Metronome page's page flipping and weight, the Blink page,
-// and the Main page's small pendulum and beat line.
+// the Rhythm page, and the Main page's small pendulum.
 #pragma once
 
 namespace rhythmate {
@@ -9,8 +9,6 @@ struct Context;
 // Shows the beat that has just begun on the page in view (the pendulum, the Blink page, the
 // Rhythm page) and on the Main page's small pendulum; called by the pass once a beat began.
 void updateBeatIndicators(Context& ctx);
-// The Main page's beat line for the beat that has begun.
-void showBeatInfo(Context& ctx);
 // Lights the Blink page for the beat that has begun, accented beats in their own colour.
 void updateBlinkPage(Context& ctx);
 // The bar and beat counters of the Blink page (alert colours for a late beat).

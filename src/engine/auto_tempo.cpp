@@ -18,22 +18,8 @@
 namespace rhythmate {
 namespace {
 
-// A shownCorrection of this value marks a correction that has just been cut at a limit.
-constexpr int kCutMark = 255;
-
 int signOf(double x) {
   return (x > 0) - (x < 0);
-}
-
-void printAmount(Context& ctx) {
-  at(ctx, 19, 15);
-  printNumberPicture(ctx, "##", ctx.autoTempo.autoAmount);
-}
-
-// The running direction colours the amount: preset 4 while accelerating, 5 while slowing.
-void applyDirectionPreset(Context& ctx) {
-  if (ctx.autoTempo.autoChange == -1) applyPreset(ctx, kContrast);
-  if (ctx.autoTempo.autoChange == 1) applyPreset(ctx, kHighlight);
 }
 
 void startChange(Context& ctx, int direction, const char* suffix, Preset preset,
@@ -43,7 +29,7 @@ void startChange(Context& ctx, int direction, const char* suffix, Preset preset,
   autoTempo.autoSuffix = cp437(suffix);
   applyPreset(ctx, preset);
   printAt(ctx, 18, 14, label);
-  printAmount(ctx);
+  showAmountDigits(ctx);
   applyPreset(ctx, kNormal);
   rebuildTempoLine(ctx);
 }
@@ -54,7 +40,7 @@ void setConstant(Context& ctx) {
   ctx.autoTempo.autoChange = 0;
   ctx.autoTempo.autoSuffix.clear();
   printAt(ctx, 18, 14, "Constant");  // in the style in force: style 3 after a stop at a limit
-  printAmount(ctx);
+  showAmountDigits(ctx);
   applyPreset(ctx, kNormal);
 }
 
@@ -103,14 +89,6 @@ void zeroAmount(Context& ctx) {
   showAmount(ctx);
 }
 
-void showAmount(Context& ctx) {
-  // Another key already waits: the next one will draw the amount anyway.
-  if (!ctx.guard.collectedKey.empty()) return;
-  applyDirectionPreset(ctx);
-  printAmount(ctx);
-  applyPreset(ctx, kNormal);
-}
-
 void cycleDigitMode(Context& ctx) {
   int& mode = ctx.autoTempo.digitMode;
   mode = (mode + 2) % 3 - 1;  // set -> add -> subtract -> set
@@ -149,37 +127,10 @@ void limitCorrection(Context& ctx) {
   // The tempo sent, correction included, keeps to the range the note queue accepts.
   if (tempo + autoTempo.tempoCorrection > kMusicMaxTempo) {
     autoTempo.tempoCorrection = kMusicMaxTempo - tempo;
-    autoTempo.shownCorrection = kCutMark;
+    autoTempo.shownCorrection = kCorrectionCutMark;
   } else if (tempo + autoTempo.tempoCorrection < kMusicMinTempo) {
     autoTempo.tempoCorrection = kMusicMinTempo - tempo;
-    autoTempo.shownCorrection = kCutMark;
-  }
-}
-
-void showCorrection(Context& ctx) {
-  AutoTempoState& autoTempo = ctx.autoTempo;
-  applyPreset(ctx, autoTempo.shownCorrection == kCutMark ? kAlert : kContrast);
-  autoTempo.shownCorrection = autoTempo.tempoCorrection;
-  if (!liveStatsOnMainPage(ctx) && !ctx.engine.finishPending) {
-    applyPreset(ctx, kNormal);
-    return;
-  }
-  // Five characters: the signed correction, then as much of "c/m" as fits.
-  const int correction = autoTempo.tempoCorrection;
-  const std::string digits = std::to_string(std::abs(correction));
-  at(ctx, 18, 36);
-  print(ctx, (correction < 0 ? "-" : "+") + digits);
-  applyPreset(ctx, kNormal);
-  switch (digits.size()) {
-    case 1:
-      print(ctx, "c/m");
-      break;
-    case 2:
-      print(ctx, "  ");
-      break;
-    default:
-      print(ctx, " ");
-      break;
+    autoTempo.shownCorrection = kCorrectionCutMark;
   }
 }
 

@@ -21,8 +21,6 @@ void initAutoChange(Context& ctx);
 void amountDigit(Context& ctx, int digit);
 // The main-row 0: the amount becomes 0, so the change holds the tempo where it is.
 void zeroAmount(Context& ctx);
-// The amount field, unless another key already waits and will draw it anyway.
-void showAmount(Context& ctx);
 // "=" steps what a digit does to the amount: set, add, subtract.
 void cycleDigitMode(Context& ctx);
 // Every second bar queued, steers the tempo correction toward the measured tempo, in steps
@@ -32,8 +30,6 @@ void correctTempo(Context& ctx);
 void applyCorrection(Context& ctx);
 // Cuts the correction so that tempo plus correction stays within 32..255.
 void limitCorrection(Context& ctx);
-// The correction field of the statistics box, marked when it was cut at a limit.
-void showCorrection(Context& ctx);
 // ESC Ctrl+C: shows the correction fields when switched on; clears them and drops the
 // correction when switched off.
 void toggleCorrection(Context& ctx);

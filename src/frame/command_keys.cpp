@@ -16,6 +16,7 @@
 #include "frame/page_switch_command.h"
 #include "pages/main_page.h"
 #include "pages/main_page_fields.h"
+#include "platform/key_characters.h"
 #include "platform/scan_codes.h"
 #include "rhythm/accent.h"
 #include "rhythm/rhythm_entry.h"
@@ -24,11 +25,6 @@
 
 namespace rhythmate {
 namespace {
-
-constexpr char kCtrlC = 3;
-constexpr char kCtrlP = 16;
-constexpr char kCtrlU = 21;
-constexpr char kEscape = 27;
 
 bool isKey(const Context& ctx, char character) {
   return ctx.frame.keys.pendingKey.is(character);

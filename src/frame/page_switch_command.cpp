@@ -13,7 +13,6 @@
 #include "core/screen.h"
 #include "core/state_tests.h"
 #include "display/beat_indicators.h"
-#include "display/mini_pendulum.h"
 #include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"

@@ -13,8 +13,6 @@
 #include "core/screen.h"
 #include "core/state_tests.h"
 #include "core/text_stream.h"
-#include "display/mini_pendulum.h"
-#include "engine/auto_tempo.h"
 #include "pages/main_page_fields.h"
 #include "pages/time_signature.h"
 

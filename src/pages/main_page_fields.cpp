@@ -1,9 +1,12 @@
 // The fields of the Main page's status column and statistics box, drawn from the state of
 // the parts that own their values: the sound, accent and automatic-change settings, the set
-// tempo, and the bar count, tempo figures and bar times of the statistics box.
+// tempo and the small pendulum, and the beat line, bar count, tempo figures, correction and
+// bar times of the statistics box.
 #include "pages/main_page_fields.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "core/context.h"
 #include "core/numeric_helpers.h"
@@ -32,6 +35,12 @@ void printBarCountTemplate(Context& ctx) {
     printNumberPicture(ctx, ":#########│", {bar});
   }
   applyPreset(ctx, kNormal);
+}
+
+// The running direction colours the amount: highlight while accelerating, contrast while slowing.
+void applyDirectionPreset(Context& ctx) {
+  if (ctx.autoTempo.autoChange == -1) applyPreset(ctx, kContrast);
+  if (ctx.autoTempo.autoChange == 1) applyPreset(ctx, kHighlight);
 }
 
 }  // namespace
@@ -227,6 +236,80 @@ void showDigitMode(Context& ctx) {
       print(ctx, "-");
       break;
   }
+  applyPreset(ctx, kNormal);
+}
+
+void showAmountDigits(Context& ctx) {
+  at(ctx, 19, 15);
+  printNumberPicture(ctx, "##", ctx.autoTempo.autoAmount);
+}
+
+void showAmount(Context& ctx) {
+  // Another key already waits: the next one will draw the amount anyway.
+  if (!ctx.guard.collectedKey.empty()) return;
+  applyDirectionPreset(ctx);
+  showAmountDigits(ctx);
+  applyPreset(ctx, kNormal);
+}
+
+void showCorrection(Context& ctx) {
+  AutoTempoState& autoTempo = ctx.autoTempo;
+  applyPreset(ctx, autoTempo.shownCorrection == kCorrectionCutMark ? kAlert : kContrast);
+  autoTempo.shownCorrection = autoTempo.tempoCorrection;
+  if (!liveStatsOnMainPage(ctx) && !ctx.engine.finishPending) {
+    applyPreset(ctx, kNormal);
+    return;
+  }
+  // Five characters: the signed correction, then as much of "c/m" as fits.
+  const int correction = autoTempo.tempoCorrection;
+  const std::string digits = std::to_string(std::abs(correction));
+  at(ctx, 18, 36);
+  print(ctx, (correction < 0 ? "-" : "+") + digits);
+  applyPreset(ctx, kNormal);
+  switch (digits.size()) {
+    case 1:
+      print(ctx, "c/m");
+      break;
+    case 2:
+      print(ctx, "  ");
+      break;
+    default:
+      print(ctx, " ");
+      break;
+  }
+}
+
+void showBeatInfo(Context& ctx) {
+  const EngineState& engine = ctx.engine;
+  const int beat = engine.currentBeat;
+  printAt(ctx, 17, kStatsLabelColumn, "Len│Beat:");
+  if (engine.beatStepLate) {
+    applyPreset(ctx, kAlert);
+  } else if (ctx.rhythm.beatCount == 1) {
+    singleBeatStyle(ctx);
+  } else if (beatIsAccented(ctx, beat)) {
+    applyPreset(ctx, kInverse);
+  }
+  printNumberPicture(ctx, "#####│###", {std::abs(ctx.rhythm.beatInterval[beat]), beat});
+  applyPreset(ctx, kNormal);
+}
+
+void drawMiniPendulum(Context& ctx) {
+  const bool idleOrFinishing = isIdleOrFinishing(ctx);
+  if (!idleOrFinishing) {
+    // During a run the Main page indicators cost time only where they can be seen.
+    if (!liveStatsOnMainPage(ctx)) return;
+    showBeatInfo(ctx);
+  }
+  applyPreset(ctx, kLabel);
+  if (beatIsAccented(ctx, ctx.engine.currentBeat)) {
+    setColours(ctx, 14, ctx.frame.presets[kNormal].background);  // yellow
+  }
+  const char* picture = idleOrFinishing            ? "  ▐██▌  "
+                        : ctx.engine.pendulumRight ? "    /███"
+                                                   : "███\\    ";
+  printAt(ctx, 22, 14, picture);
+  printAt(ctx, 23, 14, picture);
   applyPreset(ctx, kNormal);
 }
 

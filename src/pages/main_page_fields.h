@@ -33,6 +33,13 @@ void showTimerLabel(Context& ctx);
 // The note that times under an hour are in 1/256 s, while the fine units are on.
 void showUnitNote(Context& ctx);
 
+// The beat line of the statistics box: the interval and number of the beat shown, in the
+// colours of its accent or lateness.
+void showBeatInfo(Context& ctx);
+// The small pendulum of the status column (rows 22 and 23): upright while idle, else on the
+// side of the beat, yellow when the beat is accented; with the beat line during a run.
+void drawMiniPendulum(Context& ctx);
+
 // The set tempo in the status column, whenever the tempo changes.
 void showMainTempo(Context& ctx);
 // The sound switch, On or Off, when it is toggled and when the page is painted.
@@ -43,5 +50,12 @@ void showAccentStatus(Context& ctx);
 void showAmountUnit(Context& ctx);
 // What a digit key does to the amount (=, + or -), when the mode is cycled.
 void showDigitMode(Context& ctx);
+// The amount of the automatic change, at its place beside the direction label.
+void showAmountDigits(Context& ctx);
+// The amount in the colours of the direction, unless another key already waits and will
+// draw it anyway.
+void showAmount(Context& ctx);
+// The correction field of the statistics box, marked when it was cut at a limit.
+void showCorrection(Context& ctx);
 
 }  // namespace rhythmate

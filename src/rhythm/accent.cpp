@@ -2,7 +2,6 @@
 
 #include "core/context.h"
 #include "core/screen.h"
-#include "display/mini_pendulum.h"
 #include "pages/main_page_fields.h"
 
 namespace rhythmate {

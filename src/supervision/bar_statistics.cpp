@@ -12,7 +12,6 @@
 #include "core/numeric_helpers.h"
 #include "core/screen.h"
 #include "core/state_tests.h"
-#include "engine/auto_tempo.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "pages/main_page.h"

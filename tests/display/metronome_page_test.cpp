@@ -17,7 +17,9 @@
 namespace rhythmate::testing {
 namespace {
 
-constexpr int kLeft = 5, kMiddle = 6, kRight = 7;
+constexpr int kLeft = kLeftPendulumVideoPage;
+constexpr int kMiddle = kMiddlePendulumVideoPage;
+constexpr int kRight = kRightPendulumVideoPage;
 
 // The Metronome page entered while idle, the rhythm accepted at the tempo given.
 void enterMetronome(Session& s, const char* rhythm, const char* tempo = "") {

@@ -11,6 +11,7 @@
 #include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"
+#include "pages/main_page_fields.h"
 #include "support/engine_session.h"
 
 namespace rhythmate::testing {

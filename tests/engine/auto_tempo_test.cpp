@@ -10,13 +10,12 @@
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "frame/main_loop.h"
+#include "pages/main_page_fields.h"
+#include "platform/key_characters.h"
 #include "support/engine_session.h"
 
 namespace rhythmate::testing {
 namespace {
-
-constexpr char kEscape = 27;
-constexpr char kCtrlC = 3;
 
 void switchCorrection(EngineSession& s) {
   s.command(kEscape);

@@ -11,15 +11,13 @@
 
 #include "core/state_tests.h"
 #include "frame/main_loop.h"
+#include "platform/key_characters.h"
 #include "support/engine_session.h"
 
 namespace rhythmate::testing {
 namespace {
 
 constexpr double kNoon = 12 * 3600.0;  // the simulated local time starts at noon
-constexpr char kCtrlC = 3;
-constexpr char kEscape = 27;
-constexpr char kCtrlP = 16;
 
 // Onsets of one beat of "4": four click notes, then the dotted eighth rest.
 constexpr int kNotesPerFourBeat = 5;

@@ -8,6 +8,7 @@
 #include "frame/main_loop.h"
 #include "frame/program.h"
 #include "host/simulated_host.h"
+#include "platform/key_characters.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
 #include "support/session.h"
@@ -15,10 +16,6 @@
 namespace rhythmate::testing {
 namespace {
 
-constexpr char kCtrlC = 3;
-constexpr char kCtrlP = 16;
-constexpr char kCtrlU = 21;
-constexpr char kEscape = 27;
 const std::string kFalseKeyLine = "************** False key! **************";
 const std::string kQuitPrompt = " ESC Q: quit ";
 const std::string kQuitArmed = "   Q  : quit ";

@@ -12,13 +12,11 @@
 #include "core/page_switching.h"
 #include "core/screen.h"
 #include "pages/time_signature.h"
+#include "platform/key_characters.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {
 namespace {
-
-constexpr char kEscape = 27;
-constexpr char kCtrlP = 16;
 
 // Rows of the Main page that carry no live field, as the user reads them.
 constexpr const char* kFixedRows[] = {

@@ -11,14 +11,12 @@
 
 #include "core/presets.h"
 #include "frame/main_loop.h"
+#include "platform/key_characters.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {
 namespace {
 
-constexpr char kEscape = 27;
-constexpr char kCtrlU = 21;
-constexpr char kCtrlP = 16;
 constexpr double kFrame = 1.0 / 48000;
 
 // 00:00:01 on 24 December 2026: clock readings close to 0 are fine-grained in single

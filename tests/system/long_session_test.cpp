@@ -13,13 +13,11 @@
 
 #include "core/page_ids.h"
 #include "frame/main_loop.h"
+#include "platform/key_characters.h"
 #include "support/engine_session.h"
 
 namespace rhythmate::testing {
 namespace {
-
-constexpr char kEscape = 27;
-constexpr char kCtrlC = 3;
 
 class LongSession : public ::testing::Test {
  public:

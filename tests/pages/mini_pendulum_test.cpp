@@ -1,4 +1,4 @@
-#include "display/mini_pendulum.h"
+#include "pages/main_page_fields.h"
 
 #include <gtest/gtest.h>
 

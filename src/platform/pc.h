@@ -32,7 +32,8 @@ class Pc {
   Clock& clock() { return clock_; }
   HostPorts& host() { return host_; }
 
-  // A check point: keys that arrived go into the keyboard buffer (a full buffer drops the key
+  // A check point: after a stop of the program the sound sink is started again; keys that
+  // arrived go into the keyboard buffer (a full buffer drops the key
   // with a beep; while keys are data they wait at the host instead), a due low-queue handler runs,
   // a failed sound device is replaced by the silent one, and the shown page goes to the display
   // when it changed.

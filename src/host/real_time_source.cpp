@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "host/terminal_restore.h"
+
 namespace rhythmate::host {
 
 LocalTime localTimeOf(long long seconds, long nanoseconds) {
@@ -31,6 +33,13 @@ std::int64_t monotonicNanoseconds() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool RealTimeSource::takeResumedFromStop() {
+  const unsigned resumes = terminalResumeCount();
+  if (resumes == resumesSeen_) return false;
+  resumesSeen_ = resumes;
+  return true;
 }
 
 double RealTimeSource::monotonicSeconds() {

@@ -13,6 +13,11 @@ class RealTimeSource : public TimeSource {
   LocalTime localTime() override;
   // CLOCK_MONOTONIC in seconds.
   double monotonicSeconds() override;
+  // After SIGTSTP or SIGSTOP and SIGCONT.
+  bool takeResumedFromStop() override;
+
+ private:
+  unsigned resumesSeen_ = 0;
 };
 
 // Local time of a given CLOCK_REALTIME instant; split out so it can be checked on fixed

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "host/silent_audio_sink.h"
 #include "host/terminal_keys.h"
@@ -66,6 +67,7 @@ class SimulatedHost::SimTime : public TimeSource {
   explicit SimTime(SimulatedHost& h) : h_(h) {}
   LocalTime localTime() override { return h_.localTime(); }
   double monotonicSeconds() override { return h_.now_; }
+  bool takeResumedFromStop() override { return std::exchange(h_.resumed_, false); }
 
  private:
   SimulatedHost& h_;
@@ -80,7 +82,11 @@ class SimulatedHost::SimAudio : public AudioSink {
   }
   bool open() override { return true; }
   unsigned sampleRate() const override { return h_.rate_; }
-  void start(SampleSource& source) override { h_.source_ = &source; }
+  // A sink paces from its start: time it did not run is not caught up.
+  void start(SampleSource& source) override {
+    h_.source_ = &source;
+    h_.unrendered_ = h_.now_ - static_cast<double>(h_.rendered_) / h_.rate_;
+  }
   void stop() override { h_.source_ = nullptr; }
   bool failed() const override { return h_.audioFailed_; }
   std::string name() const override { return "simulated"; }
@@ -132,7 +138,7 @@ SimulatedHost::~SimulatedHost() = default;
 std::uint64_t SimulatedHost::frameAt(double seconds) const {
   // Frames that started at or before this moment (the tiny margin absorbs the rounding of
   // a time computed from a frame number).
-  const double frames = std::floor(seconds * rate_ + 1e-6);
+  const double frames = std::floor((seconds - unrendered_) * rate_ + 1e-6);
   return std::max<std::uint64_t>(rendered_, frames > 0 ? static_cast<std::uint64_t>(frames) : 0);
 }
 
@@ -141,6 +147,11 @@ void SimulatedHost::advance(double seconds) {
   renderTo(frameAt(until));
   now_ = until;
   runDueActions();
+}
+
+void SimulatedHost::stopProgram(double seconds) {
+  now_ += std::max(0.0, seconds);
+  resumed_ = true;
 }
 
 void SimulatedHost::onTime(double at, std::function<void()> action) {

@@ -30,6 +30,9 @@ class SimulatedHost {
   // Moves virtual time on; the speaker is rendered exactly up to the new frame.
   void advance(double seconds);
   void setPassCost(double seconds) { passCost_ = seconds; }
+  // The whole program is stopped for seconds (job control) and continued: virtual time
+  // goes on, but nothing runs and nothing is rendered meanwhile.
+  void stopProgram(double seconds);
   // Steps the system clock (the local time of day and date) by seconds, forward or back;
   // the steady clock and virtual time go on unmoved, as after a correction of the clock.
   void stepWallClock(double seconds) { wallStep_ += seconds; }
@@ -87,7 +90,9 @@ class SimulatedHost {
   unsigned rate_;
   LocalTime start_;
   double now_ = 0;
-  double wallStep_ = 0;  // system clock steps so far
+  double wallStep_ = 0;    // system clock steps so far
+  double unrendered_ = 0;  // virtual seconds the sink did not pace (a stop, until restarted)
+  bool resumed_ = false;   // a stop not yet reported
   std::multimap<double, std::function<void()>> actions_;
   void runDueActions();
   double passCost_ = 0;

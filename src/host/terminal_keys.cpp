@@ -210,7 +210,10 @@ TerminalKeys::TerminalKeys(TerminalDisplay& display) : display_(display) {
 bool TerminalKeys::poll(KeyStroke& key) {
   // The program asks at every check point, thousands of times a second; after an empty
   // answer the terminal is left alone for half a millisecond, which no typist notices.
-  if (takeTerminalResumed()) display_.resume();
+  if (const unsigned resumes = terminalResumeCount(); resumes != resumesSeen_) {
+    resumesSeen_ = resumes;
+    display_.resume();
+  }
   const double now = TerminalDisplay::now();
   if (now < quietUntil_) return false;
   display_.tick();

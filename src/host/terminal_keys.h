@@ -67,6 +67,7 @@ class TerminalKeys : public KeySource {
   static constexpr double kQuietAfterEmpty = 0.0005;  // seconds
   TerminalDisplay& display_;
   double quietUntil_ = 0;
+  unsigned resumesSeen_ = 0;
 };
 
 }  // namespace rhythmate::host

@@ -27,8 +27,8 @@ struct SavedTerminal {
 SavedTerminal saved;
 // 0: nothing to restore yet or any more; 1: the program owns the terminal.
 std::atomic<int> armed{0};
-// Set when the program continues after a stop; taken by the program thread.
-std::atomic<bool> resumed{false};
+// Counts the times the program continued after a stop; read by the program thread.
+std::atomic<unsigned> resumes{0};
 
 // Signals whose default action ends the process: restore, then exit with 128 + the signal.
 constexpr int kTerminationSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGUSR1,   SIGUSR2, SIGALRM,
@@ -99,13 +99,14 @@ void onStop(int signal) {
   sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
   raise(signal);  // stops here until SIGCONT
   install(signal, onStop, SA_RESTART);
-  resumed.store(true);
+  resumes.fetch_add(1);
   errno = savedErrno;
 }
 
 // Also after SIGSTOP, which cannot be caught: the shell may have changed the terminal.
+// Both a SIGTSTP and a SIGCONT come with a Ctrl+Z: counting twice is harmless.
 void onContinue(int) {
-  resumed.store(true);
+  resumes.fetch_add(1);
 }
 
 void restoreAtExit() {
@@ -119,6 +120,10 @@ void install(int signal, void (*handler)(int), int flags) {
   // Other termination signals wait until the restore is done.
   for (int other : kTerminationSignals) sigaddset(&action.sa_mask, other);
   sigaddset(&action.sa_mask, SIGQUIT);
+  // The shell may already have taken the terminal back (a stop sent to the whole job):
+  // with SIGTTOU blocked the restore still goes through instead of stopping the handler
+  // half-way, to be stopped a second time after fg.
+  sigaddset(&action.sa_mask, SIGTTOU);
   action.sa_flags = flags;
   sigaction(signal, &action, nullptr);
 }
@@ -168,8 +173,8 @@ void restoreTerminal() {
   giveBackStderr();
 }
 
-bool takeTerminalResumed() {
-  return resumed.exchange(false);
+unsigned terminalResumeCount() {
+  return resumes.load();
 }
 
 void terminalRestoredByLibrary() {

@@ -25,9 +25,10 @@ void silenceStandardError();
 // at exit(). Install before the curses screen starts, so the screen library keeps its
 // hands off them.
 void installTerminalRestoreHandlers();
-// True once after the program continued from a stop (SIGTSTP or SIGSTOP): the terminal
-// modes must be set again and the whole screen drawn. Called by the program thread.
-bool takeTerminalResumed();
+// How many times the program has continued from a stop (SIGTSTP or SIGSTOP): a reader
+// that sees it change sets the terminal modes again and draws the whole screen, or starts
+// the sound anew. Async-signal safe.
+unsigned terminalResumeCount();
 // Async-signal safe. Writes the exit sequence, sets the saved settings and gives stderr
 // back. Does its work once; later calls do nothing.
 void restoreTerminal();

@@ -63,6 +63,12 @@ void Pc::checkPoint() {
          host_.keys->poll(key)) {
     if (!keyboard_.push(key)) beep();
   }
+  // After a stop the sound sink starts again from where it was: the queue goes on as if
+  // started from empty, rather than catching up the stopped time in a burst of notes.
+  if (host_.time->takeResumedFromStop()) {
+    host_.audio->stop();
+    host_.audio->start(music_.speaker());
+  }
   drainNoteStarts();
   music_.runDueEvents();
   if (host_.audio->failed()) replaceFailedSound();

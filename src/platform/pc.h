@@ -31,7 +31,8 @@ class Pc {
   const MusicQueue& music() const { return music_; }
   Clock& clock() { return clock_; }
 
-  // A check point: keys that arrived go into the keyboard buffer (a full buffer drops the key
+  // A check point: after a stop of the program the sound sink is started again; keys that
+  // arrived go into the keyboard buffer (a full buffer drops the key
   // with a beep; while keys are data they wait at the host instead), a due low-queue handler runs,
   // a failed sound device is replaced by the silent one, what the sink says about the sound
   // becomes a host notice, and the shown page goes to the display when it changed.

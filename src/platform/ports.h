@@ -58,6 +58,9 @@ class TimeSource {
   virtual LocalTime localTime() = 0;
   // Seconds on a steady clock (CLOCK_MONOTONIC on the real host), for traces.
   virtual double monotonicSeconds() = 0;
+  // True once after the whole program was stopped and continued (job control): time went
+  // on while nothing ran, not even the sound. Called at every check point.
+  virtual bool takeResumedFromStop() { return false; }
 };
 
 // A note or pause that began: its number since the speaker was made and its first frame.

@@ -59,6 +59,30 @@ SYS 159
 RTMIN+3 165
 CASES
 
+# The same during a run, with the sound running and the screen changing all the time.
+while read -r signal status; do
+  echo "SIG$signal during a run"
+  start_rhythmate -- --audio=none
+  answer_dialog "" "" y || continue
+  send_keys Space
+  if ! wait_until 10 bar_number_at_least 2; then
+    fail "SIG$signal: the run did not start"
+    continue
+  fi
+  kill -s "$signal" "$(program_pid)"
+  check "SIG$signal during a run: the program ends" wait_for_end 10
+  check_equal "SIG$signal during a run: exit status" "$status" "$(exit_status)"
+  check_equal "SIG$signal during a run: alternate screen left" 0 "$(pane_flag alternate_on)"
+  check_equal "SIG$signal during a run: cursor shown" 1 "$(pane_flag cursor_flag)"
+  check_equal "SIG$signal during a run: keypad in local mode" 0 "$(pane_flag keypad_flag)"
+  expect_sane_settings "SIG$signal during a run"
+done <<'CASES'
+QUIT 131
+USR1 138
+ALRM 142
+TERM 143
+CASES
+
 echo "SIGPIPE is ignored"
 start_rhythmate -- --audio=none
 if wait_for_text "Select video type" 10; then

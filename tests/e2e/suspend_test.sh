@@ -8,24 +8,35 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 require_binary
 
-# An interactive bash in a fresh pane, the program started from its prompt.
+# An interactive bash in a fresh pane, the program started from its prompt (with the
+# options given, --audio=none by default).
 start_job() {
+  local options="${*:---audio=none}"
   e2e_tmux kill-server >/dev/null 2>&1 || true
   E2E_RUN=$((E2E_RUN + 1))
   E2E_SOCKET="rhythmate-e2e-$$-$E2E_RUN"
   rm -f "$E2E_WORK/status"
   e2e_tmux new-session -d -s e2e -x 80 -y 25 \
     env -i PATH="$PATH" HOME="$E2E_WORK" TERM=tmux-256color LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+    XDG_RUNTIME_DIR="${E2E_XDG_RUNTIME_DIR:-$E2E_WORK/no-runtime-dir}" \
     PS1='job-shell$ ' bash --noprofile --norc -i
   e2e_tmux set-option -t e2e status off >/dev/null
   wait_for_text 'job-shell$' 5 || fail "the interactive shell did not start"
-  # The job: a shell that records the program's status once it has really ended.
-  send_text "bash -c '\"\$0\" --audio=none; echo \$? > \"\$1\"' $(printf '%q ' "$RHYTHMATE_BIN" "$E2E_WORK/status")"
+  send_text "$(printf '%q ' "$RHYTHMATE_BIN") $options"
   send_keys Enter
   wait_for_text "Select video type" 10
 }
 
-job_pid() { pgrep -f "^$RHYTHMATE_BIN --audio=none" | head -n 1; }
+job_pid() { pgrep -P "$(pane_flag pane_pid)" -f "^$RHYTHMATE_BIN" | head -n 1; }
+# fg, recording the job's status once it has ended.
+continue_job() {
+  send_text "fg; echo \$? > $(printf %q "$E2E_WORK/status")"
+  send_keys Enter
+}
+# The seconds between the beat steps of the trace.
+beat_gaps() {
+  awk -F'\t' '$2 == "beat-step" { if (last != "") printf "%.3f\n", ($1 - last) / 1e6; last = $1 }' "$1"
+}
 job_group() { ps -o pgid= -p "$1" | tr -d ' '; }
 job_stopped() { [[ "$(ps -o stat= -p "$1" 2>/dev/null)" == T* ]]; }
 
@@ -56,8 +67,7 @@ check "SIGTSTP: the shell takes over" wait_for_text "Stopped" 5
 check_equal "SIGTSTP: normal screen while stopped" 0 "$(pane_flag alternate_on)"
 check_equal "SIGTSTP: cursor shown while stopped" 1 "$(pane_flag cursor_flag)"
 check_equal "SIGTSTP: keypad local while stopped" 0 "$(pane_flag keypad_flag)"
-send_text "fg"
-send_keys Enter
+continue_job
 expect_resumed "SIGTSTP"
 
 echo "SIGSTOP from outside, then fg"
@@ -66,8 +76,49 @@ pid="$(job_pid)"
 kill -s STOP -- "-$(job_group "$pid")"
 check "SIGSTOP: the job stops" wait_until 5 job_stopped "$pid"
 sleep 0.5
-send_text "fg"
-send_keys Enter
+continue_job
 expect_resumed "SIGSTOP"
+
+run_stopped_and_continued() {
+  local audio="$1" trace="$E2E_WORK/trace-$1"
+  echo "SIGTSTP during a run with --audio=$audio, then fg"
+  start_job --audio="$audio" --trace="$trace"
+  send_keys c
+  wait_for_text "Enter rhythm:" 5
+  send_keys Enter
+  wait_for_text "Enter tempo" 5
+  send_keys Enter
+  wait_for_text "Accent on" 5
+  send_keys y
+  wait_for_text "═STATUS═" 5 || fail "$audio: the Main page did not appear"
+  send_keys Space
+  check "$audio: the bar count reaches 3" wait_until 15 bar_number_at_least 3
+  pid="$(job_pid)"
+  kill -s TSTP -- "-$(job_group "$pid")"
+  check "$audio: the job stops" wait_until 5 job_stopped "$pid"
+  sleep 3
+  continue_job
+  check "$audio: the Main page is back" wait_for_text "═STATUS═" 5
+  bars="$(bar_number)"
+  check "$audio: the bars go on" wait_until 10 bar_number_at_least $((bars + 2))
+  gaps="$(beat_gaps "$trace")"
+  check "$audio: one gap for the stop (${gaps//$'\n'/ })" \
+    bash -c '[[ "$(awk "\$1 > 2.9" <<<"$1" | wc -l)" == 1 ]]' _ "$gaps"
+  check "$audio: no burst of missed beats after it (every gap at least 0.4 s)" \
+    awk '$1 < 0.4 { bad = 1 } END { exit bad }' <<<"$gaps"
+  check "$audio: the statistics stay on" bash -c '! grep -qF "too slow" <<<"$1"' _ "$(screen_text)"
+  check "$audio: the tempo measured is 120" wait_for_text "-Actual : 120" 5
+  quit_program
+  check "$audio: the job ends" wait_until 5 test -s "$E2E_WORK/status"
+  check_equal "$audio: exit status" 0 "$(cat "$E2E_WORK/status" 2>/dev/null)"
+}
+
+run_stopped_and_continued none
+# The sound device of a private sound server: it must not catch up the stopped time either.
+if start_pulse; then
+  run_stopped_and_continued auto
+else
+  echo "  skipped: no PulseAudio server could be started"
+fi
 
 finish

@@ -85,6 +85,11 @@ def one_run(raw, stamps, trace, space_at, rate, beat):
     result = {"heard": len(heard), "beats": len(flushes)}
     if heard:
         result["space_to_click_ms"] = (heard[0] - space_at) * 1000
+        # The moment the program had the key: its first beat queued after SPACE was sent
+        # (tmux itself takes a few milliseconds to deliver the key).
+        queued = next((t for t, n, _ in events if n == "beat-queued" and t >= space_at), None)
+        if queued is not None:
+            result["queued_to_click_ms"] = (heard[0] - queued) * 1000
     pairs = min(len(heard), len(flushes))
     result["flush_minus_heard_ms"] = [(flushes[k] - heard[k]) * 1000 for k in range(pairs)]
     result["interval_error_ms"] = [
@@ -111,6 +116,10 @@ def summary(paths):
     if firsts:
         print("SPACE to first heard click: median %.1f ms (runs: %s)"
               % (statistics.median(firsts), ", ".join(f"{f:.1f}" for f in firsts)))
+    queued = [r["queued_to_click_ms"] for r in runs if "queued_to_click_ms" in r]
+    if queued:
+        print("the key as the program got it (first beat queued) to first heard click: median "
+              "%.1f ms (runs: %s)" % (statistics.median(queued), ", ".join(f"{f:.1f}" for f in queued)))
     if flushes:
         print("screen flush of a beat minus its heard click: median %.1f ms, 95th percentile "
               "of |difference| %.1f ms, range %.1f .. %.1f ms"

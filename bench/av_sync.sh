@@ -62,8 +62,13 @@ for ((run = 1; run <= runs; run++)); do
   # A null sink that had no stream sleeps up to 2 s before it plays a new one (a sound card
   # does not): SPACE comes once the program's stream plays.
   sleep 3
-  space_at="$(python3 -c 'import time; print(f"{time.clock_gettime(time.CLOCK_MONOTONIC):.6f}")')"
-  send_keys Space
+  # Stamped right before and after the tmux client that sends the key.
+  read -r space_at sent_at < <(python3 -c 'import subprocess, sys, time
+clock = lambda: time.clock_gettime(time.CLOCK_MONOTONIC)
+before = clock()
+subprocess.run(["tmux", "-L", sys.argv[1], "-f", "/dev/null", "send-keys", "-t", "e2e", "Space"])
+print(f"{before:.6f} {clock():.6f}")' "$E2E_SOCKET")
+  echo "$space_at $sent_at" >>"$E2E_WORK/send-keys.txt"
   sleep "$seconds"
   quit_program
   wait_for_end 5 || true
@@ -77,3 +82,6 @@ done
 
 echo "av_sync: \"$rhythm\" at $tempo, $runs run(s) of $seconds s, PulseAudio null sink at $rate Hz"
 python3 bench/av_sync.py summary "$E2E_WORK"/run-*.json
+# tmux's own delivery: the key reaches the program somewhere inside the send-keys command.
+awk '{ printf "%s%.1f", (NR > 1 ? ", " : "tmux send-keys, stamp to stamp: "), ($2 - $1) * 1000 } END { print " ms" }' \
+  "$E2E_WORK/send-keys.txt"

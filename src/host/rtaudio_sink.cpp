@@ -150,16 +150,12 @@ unsigned chooseRate(const RtAudio::DeviceInfo& info) {
   return rates.empty() ? 48000u : rates.back();
 }
 
-// The description of the PulseAudio sink a stream goes to (named, or the default).
+// The description of a PulseAudio sink by its name ("" when the server has none of it).
 std::string pulseDescription(const std::string& device) {
-  if (device.empty()) {
-    const std::optional<SoundDevice> sink = pulseDefaultSink();
-    return sink ? sink->description : std::string();
-  }
   for (const SoundDevice& sink : listOutputDevices(SoundSystem::Pulse)) {
     if (sink.name == device) return sink.description;
   }
-  return device;
+  return {};
 }
 
 }  // namespace
@@ -256,15 +252,18 @@ bool RtAudioSink::open() {
       const unsigned count = audio->getDeviceCount();
       if (count == 0) return false;
       unsigned device = audio->getDefaultOutputDevice();
+      // RtAudio names a PulseAudio sink by its description; the user names it by its name.
+      const std::string wanted =
+          system_ == SoundSystem::Pulse && !device_.empty() ? pulseDescription(device_) : device_;
       RtAudio::DeviceInfo info;
       bool found = false;
-      if (system_ == SoundSystem::Pulse || device_.empty()) {
+      if (device_.empty()) {
         info = audio->getDeviceInfo(device);
         found = info.probed;
-      } else {
+      } else if (!wanted.empty()) {
         for (unsigned id = 0; id < count && !found; ++id) {
           info = audio->getDeviceInfo(id);
-          if (info.probed && info.name == device_) {
+          if (info.probed && info.outputChannels > 0 && info.name == wanted) {
             device = id;
             found = true;
           }
@@ -291,7 +290,6 @@ bool RtAudioSink::open() {
       return false;
     }
   }
-  if (system_ == SoundSystem::Pulse) description = pulseDescription(device_);
   name_ = deviceTitle(system_, description);
   return true;
 }

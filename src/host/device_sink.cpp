@@ -70,18 +70,55 @@ std::int64_t nanosecondsOf(double seconds) {
 // stalls, and trusted after a loss, only once it has asked for more than that.
 constexpr std::uint64_t kRequestsOfARunningStream = 8;
 
-// A fresh stream counts as running once it has asked for samples a few times in a row.
-bool runsSteadily(const DeviceStream& stream, double stallSeconds) {
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (std::chrono::steady_clock::now() < limit) {
-    if (stream.requests() >= kRequestsOfARunningStream &&
-        monotonicNanoseconds() - stream.lastRequestNanoseconds() < nanosecondsOf(stallSeconds)) {
-      return true;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// A fresh stream counts as running once it asks for samples at the pace it plays them, for
+// a few windows in a row: a server that comes back from a stop first asks for the time it
+// missed in a burst, and one that was idle first sleeps.
+bool runsSteadily(const DeviceStream& stream) {
+  constexpr auto kWindow = std::chrono::milliseconds(100);
+  constexpr int kSteadyWindows = 3;
+  constexpr int kMostWindows = 50;
+  const double expected = std::chrono::duration<double>(kWindow).count() / stream.periodSeconds();
+  int steady = 0;
+  std::uint64_t before = stream.requests();
+  for (int window = 0; window < kMostWindows; ++window) {
+    std::this_thread::sleep_for(kWindow);
+    const std::uint64_t now = stream.requests();
+    const auto asked = static_cast<double>(now - before);
+    before = now;
+    steady = asked >= 0.7 * expected && asked <= 1.4 * expected ? steady + 1 : 0;
+    if (steady == kSteadyWindows) return true;
   }
   return false;
 }
+
+// How far a device has fallen behind the clock since it was watched from: the time passed
+// less the sound it asked for, counted from the least such lag seen. The least lag creeps up
+// by a millisecond a second, so a sound card whose clock runs a little slow is no fault;
+// a server that asks ever more slowly (or not at all) is.
+class Lag {
+ public:
+  void restart(const DeviceStream& device, std::int64_t now) {
+    since_ = now;
+    lastAt_ = now;
+    requestsAt_ = device.requests();
+    least_ = 0;
+  }
+  std::int64_t behind(const DeviceStream& device, std::int64_t now) {
+    constexpr double kDriftAllowance = 0.001;  // seconds per second
+    const double asked =
+        static_cast<double>(device.requests() - requestsAt_) * device.periodSeconds();
+    const double lag = static_cast<double>(now - since_) * 1e-9 - asked;
+    least_ = std::min(least_ + static_cast<double>(now - lastAt_) * 1e-9 * kDriftAllowance, lag);
+    lastAt_ = now;
+    return nanosecondsOf(lag - least_);
+  }
+
+ private:
+  std::int64_t since_ = 0;
+  std::int64_t lastAt_ = 0;
+  std::uint64_t requestsAt_ = 0;
+  double least_ = 0;
+};
 
 }  // namespace
 
@@ -90,34 +127,42 @@ void DeviceSink::Core::watch() {
   const std::int64_t stall = nanosecondsOf(timing.stallSeconds);
   std::int64_t plannedWake = monotonicNanoseconds();
   std::int64_t retryAt = 0;
+  bool armed = false;
+  Lag lag;
   while (!stopping) {
     const std::int64_t now = monotonicNanoseconds();
     if (onDevice.load()) {
-      if (device->requests() < kRequestsOfARunningStream) {
+      if (!armed) {
+        armed = device->requests() >= kRequestsOfARunningStream;
+        if (armed) lag.restart(*device, now);
         plannedWake = now + stall / 2;
         wake.wait_until(lock, steadyAt(plannedWake));
         continue;
       }
       const std::int64_t deadline = device->lastRequestNanoseconds() + stall;
-      // Woken far later than planned, this thread was stopped with the whole program
-      // (suspended, or starved): the device had no chance to ask, so it is watched anew.
-      const bool overslept = now - plannedWake > stall / 2;
-      if (now < deadline || overslept) {
+      // Woken far later than planned (five stall limits), this thread was stopped with the
+      // whole program (suspended): the device had no chance to ask, so it is watched anew.
+      const bool overslept = now - plannedWake > stall * 5;
+      if (overslept) lag.restart(*device, now);
+      const std::int64_t behindBy = lag.behind(*device, now);
+      if ((now < deadline || overslept) && behindBy <= stall && !device->failed()) {
         plannedWake = std::max(deadline, now + stall / 4);
         wake.wait_until(lock, steadyAt(plannedWake));
         continue;
       }
       // Lost: the stand-in goes on from the frame the device reached, paced from the moment
-      // the device last asked, so the notes keep their grid.
+      // the device last asked (or as far back as it fell behind), so the notes keep their
+      // grid.
       device->stop();
-      silent.startFrom(*source, device->lastRequestNanoseconds());
+      silent.startFrom(*source, now - std::max(now - device->lastRequestNanoseconds(), behindBy));
       onDevice.store(false);
       latency.store(0);
       say("Sound device lost: playing silently");
       std::unique_ptr<DeviceStream> lost = std::move(device);
       inLibrary = true;
       lock.unlock();
-      lost.reset();  // closing a hung stream waits until its server answers or is gone
+      lost->closeWaiting();  // a hung stream's server may take its time to answer
+      lost.reset();
       lock.lock();
       inLibrary = false;
       retryAt = monotonicNanoseconds() + nanosecondsOf(timing.retrySeconds);
@@ -130,8 +175,7 @@ void DeviceSink::Core::watch() {
     inLibrary = true;
     lock.unlock();
     std::unique_ptr<DeviceStream> fresh = opener(rate);
-    const bool runs =
-        fresh && fresh->sampleRate() == rate && runsSteadily(*fresh, timing.stallSeconds);
+    const bool runs = fresh && fresh->sampleRate() == rate && runsSteadily(*fresh);
     lock.lock();
     inLibrary = false;
     if (stopping || !runs) {
@@ -149,6 +193,7 @@ void DeviceSink::Core::watch() {
     latency.store(device->outputLatency());
     onDevice.store(true);
     plannedWake = monotonicNanoseconds();
+    lag.restart(*device, plannedWake);
     say("Sound back: " + name);
   }
 }

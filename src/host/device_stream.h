@@ -17,6 +17,12 @@ class DeviceStream : public AudioSink {
   virtual std::int64_t lastRequestNanoseconds() const = 0;
   // Requests for samples since open().
   virtual std::uint64_t requests() const = 0;
+  // Seconds of sound asked for by one request.
+  virtual double periodSeconds() const = 0;
+  // Closes the stream, waiting for its server however long it hangs: called by the thread
+  // that watches the device, never by the program thread (whose destructor leaves a hung
+  // stream behind instead).
+  virtual void closeWaiting() {}
 };
 
 // Opens the chosen device at a sample rate (0: the device's own), running silently; null

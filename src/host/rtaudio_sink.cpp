@@ -2,10 +2,14 @@
 
 #include <rtaudio/RtAudio.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -22,28 +26,93 @@ struct RtAudioSink::StreamState {
   std::atomic<int> owner{kReleased};
   std::atomic<std::int64_t> lastRequest{0};  // CLOCK_MONOTONIC nanoseconds
   std::atomic<std::uint64_t> requests{0};
+  std::atomic<pthread_t> callbackThread{};
+  std::atomic<bool> hasCallbackThread{false};
+  std::atomic<bool> broken{false};  // the stream reported an error: it renders nothing more
+  // Audio thread: the speaker never runs ahead of the clock by more than the slack, even
+  // when a server that was stopped asks for the missed time all at once.
+  std::int64_t givenAt = 0;
+  std::uint64_t framesGiven = 0;
+  unsigned rate = 48000;
   unsigned channels = 1;
 };
 
 namespace {
 
-// With an error callback RtAudio reports instead of throwing; a device that stops is found
-// by its silence, so the reports themselves are dropped.
-void onStreamError(RtAudioError::Type, const std::string&) {}
+// How far the speaker may run ahead of the clock on a device: its buffer and then some.
+constexpr double kPaceSlackSeconds = 0.1;
+
+// The streams that may report errors. RtAudio's error callback carries no stream, but it
+// runs on the stream's own callback thread, which tells them apart. Slots are never freed
+// while a stream lives; a hung stream's slot stays taken, as its state does.
+constexpr std::size_t kReportingSlots = 64;
+std::array<std::atomic<RtAudioSink::StreamState*>, kReportingSlots> reportingStreams{};
+
+void registerStream(RtAudioSink::StreamState* state) {
+  for (auto& slot : reportingStreams) {
+    RtAudioSink::StreamState* empty = nullptr;
+    if (slot.compare_exchange_strong(empty, state)) return;
+  }
+}
+
+void unregisterStream(RtAudioSink::StreamState* state) {
+  for (auto& slot : reportingStreams) {
+    RtAudioSink::StreamState* mine = state;
+    if (slot.compare_exchange_strong(mine, nullptr)) return;
+  }
+}
+
+// With an error callback RtAudio reports instead of throwing. An error from a stream's own
+// loop (a server that vanished: every write fails at once) breaks that stream, so its thread
+// does not spin through the speaker; an underrun is only a gap.
+void onStreamError(RtAudioError::Type type, const std::string& text) {
+  if (text.find("underrun") != std::string::npos) return;
+  if ((type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING) &&
+      text.find("callbackEvent") == std::string::npos) {
+    return;
+  }
+  const pthread_t self = pthread_self();
+  for (auto& slot : reportingStreams) {
+    RtAudioSink::StreamState* state = slot.load();
+    if (state != nullptr && state->hasCallbackThread.load() &&
+        pthread_equal(state->callbackThread.load(), self)) {
+      state->broken.store(true);
+    }
+  }
+}
 
 int renderCallback(void* output, void*, unsigned int frames, double, RtAudioStreamStatus,
                    void* user) {
   auto* state = static_cast<RtAudioSink::StreamState*>(user);
   auto* out = static_cast<float*>(output);
-  state->lastRequest.store(monotonicNanoseconds(), std::memory_order_relaxed);
-  state->requests.fetch_add(1, std::memory_order_relaxed);
+  const std::int64_t now = monotonicNanoseconds();
+  state->lastRequest.store(now, std::memory_order_relaxed);
+  if (state->requests.fetch_add(1, std::memory_order_relaxed) == 0) {
+    state->callbackThread.store(pthread_self());
+    state->hasCallbackThread.store(true);
+  }
+  const auto silence = [&] {
+    std::fill(out, out + static_cast<std::size_t>(frames) * state->channels, 0.0f);
+  };
+  // A broken stream is stopped at once.
+  if (state->broken.load(std::memory_order_relaxed)) {
+    silence();
+    return 2;
+  }
   int given = RtAudioSink::StreamState::kGiven;
   if (!state->owner.compare_exchange_strong(given, RtAudioSink::StreamState::kRendering,
                                             std::memory_order_acquire)) {
-    std::fill(out, out + static_cast<std::size_t>(frames) * state->channels, 0.0f);
+    silence();
     return 0;
   }
-  state->source.load(std::memory_order_relaxed)->render(out, frames);
+  const auto allowed = static_cast<std::uint64_t>(
+      (static_cast<double>(now - state->givenAt) * 1e-9 + kPaceSlackSeconds) * state->rate);
+  if (state->framesGiven + frames > allowed) {
+    silence();
+  } else {
+    state->source.load(std::memory_order_relaxed)->render(out, frames);
+    state->framesGiven += frames;
+  }
   state->owner.store(RtAudioSink::StreamState::kGiven, std::memory_order_release);
   if (state->channels == 2) {
     // Mono to stereo in place, from the end so nothing is overwritten before it is read.
@@ -81,16 +150,12 @@ unsigned chooseRate(const RtAudio::DeviceInfo& info) {
   return rates.empty() ? 48000u : rates.back();
 }
 
-// The description of the PulseAudio sink a stream goes to (named, or the default).
+// The description of a PulseAudio sink by its name ("" when the server has none of it).
 std::string pulseDescription(const std::string& device) {
-  if (device.empty()) {
-    const std::optional<SoundDevice> sink = pulseDefaultSink();
-    return sink ? sink->description : std::string();
-  }
   for (const SoundDevice& sink : listOutputDevices(SoundSystem::Pulse)) {
     if (sink.name == device) return sink.description;
   }
-  return device;
+  return {};
 }
 
 }  // namespace
@@ -104,8 +169,11 @@ RtAudioSink::RtAudioSink(SoundSystem system, std::string device, unsigned sample
 
 RtAudioSink::~RtAudioSink() {
   stop();
-  if (!audio_) return;
-  if (failed()) {
+  if (!audio_) {
+    unregisterStream(state_.get());
+    return;
+  }
+  if (failed() && !state_->broken.load()) {
     // A device that hung may still hold its thread inside the sound library; closing it
     // could hang the program too. Its stream and state are left behind on purpose: the
     // thread, should it wake, finds the source released and renders silence.
@@ -113,12 +181,26 @@ RtAudioSink::~RtAudioSink() {
     (void)state_.release();
     return;
   }
-  QuietStandardError quiet;
-  try {
-    if (audio_->isStreamOpen()) audio_->closeStream();
-  } catch (const RtAudioError&) {
+  close(true);
+}
+
+void RtAudioSink::close(bool quietly) {
+  if (audio_) {
+    // Not while a hung server is waited for: stderr stays the program's own meanwhile.
+    std::optional<QuietStandardError> quiet;
+    if (quietly) quiet.emplace();
+    try {
+      if (audio_->isStreamOpen()) audio_->closeStream();
+    } catch (const RtAudioError&) {
+    }
+    audio_.reset();
   }
-  audio_.reset();
+  unregisterStream(state_.get());
+}
+
+void RtAudioSink::closeWaiting() {
+  stop();
+  close(false);
 }
 
 bool RtAudioSink::openStream(RtAudio& audio, unsigned device, unsigned rate, unsigned channels) {
@@ -140,6 +222,8 @@ bool RtAudioSink::openStream(RtAudio& audio, unsigned device, unsigned rate, uns
   }
   if (!audio.isStreamOpen()) return false;
   rate_ = audio.getStreamSampleRate() != 0 ? audio.getStreamSampleRate() : rate;
+  state_->rate = rate_;
+  period_ = static_cast<double>(frames) / rate_;
   long latencyFrames = 0;
   try {
     latencyFrames = audio.getStreamLatency();
@@ -168,15 +252,18 @@ bool RtAudioSink::open() {
       const unsigned count = audio->getDeviceCount();
       if (count == 0) return false;
       unsigned device = audio->getDefaultOutputDevice();
+      // RtAudio names a PulseAudio sink by its description; the user names it by its name.
+      const std::string wanted =
+          system_ == SoundSystem::Pulse && !device_.empty() ? pulseDescription(device_) : device_;
       RtAudio::DeviceInfo info;
       bool found = false;
-      if (system_ == SoundSystem::Pulse || device_.empty()) {
+      if (device_.empty()) {
         info = audio->getDeviceInfo(device);
         found = info.probed;
-      } else {
+      } else if (!wanted.empty()) {
         for (unsigned id = 0; id < count && !found; ++id) {
           info = audio->getDeviceInfo(id);
-          if (info.probed && info.name == device_) {
+          if (info.probed && info.outputChannels > 0 && info.name == wanted) {
             device = id;
             found = true;
           }
@@ -191,6 +278,7 @@ bool RtAudioSink::open() {
       }
       if (!opened) return false;
       state_->lastRequest.store(monotonicNanoseconds());
+      registerStream(state_.get());
       audio->startStream();
       if (!audio->isStreamRunning()) {
         audio->closeStream();
@@ -202,13 +290,14 @@ bool RtAudioSink::open() {
       return false;
     }
   }
-  if (system_ == SoundSystem::Pulse) description = pulseDescription(device_);
   name_ = deviceTitle(system_, description);
   return true;
 }
 
 void RtAudioSink::start(SampleSource& source) {
   if (!audio_) return;
+  state_->givenAt = monotonicNanoseconds();
+  state_->framesGiven = 0;
   state_->source.store(&source, std::memory_order_relaxed);
   state_->owner.store(StreamState::kGiven, std::memory_order_release);
 }
@@ -226,6 +315,7 @@ void RtAudioSink::stop() {
 
 bool RtAudioSink::failed() const {
   if (!audio_) return false;
+  if (state_->broken.load()) return true;
   const double silentFor =
       static_cast<double>(monotonicNanoseconds() - lastRequestNanoseconds()) * 1e-9;
   return silentFor > kStallSeconds;

@@ -37,6 +37,8 @@ class RtAudioSink : public DeviceStream {
   double outputLatency() const override { return latency_; }
   std::int64_t lastRequestNanoseconds() const override;
   std::uint64_t requests() const override;
+  void closeWaiting() override;
+  double periodSeconds() const override { return period_; }
 
   // A device that asks for nothing for this long has stalled (a few periods).
   static constexpr double kStallSeconds = 0.04;
@@ -48,6 +50,7 @@ class RtAudioSink : public DeviceStream {
 
  private:
   bool openStream(RtAudio& audio, unsigned device, unsigned rate, unsigned channels);
+  void close(bool quietly);
 
   SoundSystem system_;
   std::string device_;
@@ -55,6 +58,7 @@ class RtAudioSink : public DeviceStream {
   std::unique_ptr<StreamState> state_;
   unsigned rate_ = 0;
   double latency_ = 0;
+  double period_ = kPeriodSeconds;
   std::string name_;
 };
 

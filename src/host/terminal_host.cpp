@@ -1,6 +1,5 @@
 #include "host/terminal_host.h"
 
-#include <cstdlib>
 #include <stdexcept>
 
 #include "host/device_sink.h"
@@ -43,10 +42,6 @@ std::unique_ptr<AudioSink> TerminalHost::openSound(const HostOptions& options,
       const SoundSystem system = options.audio == AudioChoice::Pulse  ? SoundSystem::Pulse
                                  : options.audio == AudioChoice::Alsa ? SoundSystem::Alsa
                                                                       : SoundSystem::Jack;
-      if (system == SoundSystem::Pulse && !options.audioDevice.empty()) {
-        // libpulse plays a stream that names no sink to this one.
-        setenv("PULSE_SINK", options.audioDevice.c_str(), 1);
-      }
       if (auto sink = openDevice(system, options.audioDevice)) return sink;
       std::string what = systemName(system);
       if (!options.audioDevice.empty()) what += " device " + options.audioDevice;

@@ -48,14 +48,18 @@ class FakeDevice : public DeviceStream {
   std::string name() const override { return name_; }
   std::int64_t lastRequestNanoseconds() const override { return last_.load(); }
   std::uint64_t requests() const override { return requests_.load(); }
+  double periodSeconds() const override { return 0.005; }
 
   void hang() { hung_.store(true); }
 
  private:
   void serve() {
     std::vector<float> block(kPeriod);
+    // Paced by its own clock, as a sound card is: a period every 5 ms on average.
+    auto next = std::chrono::steady_clock::now();
     while (!quit_.load()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      next += std::chrono::milliseconds(5);
+      std::this_thread::sleep_until(next);
       if (hung_.load()) continue;
       last_.store(monotonicNanoseconds());
       requests_.fetch_add(1);

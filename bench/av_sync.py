@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""The recording and the figures of bench/av_sync.sh.
+
+  av_sync.py record OUT.raw OUT.stamps -- PAREC ARGS...
+      Runs parec, writes what it reads to OUT.raw and, for each read, one line
+      "<CLOCK_MONOTONIC seconds>\t<bytes read so far>" to OUT.stamps, until killed.
+  av_sync.py run RAW STAMPS TRACE SPACE_AT --rate R --beat SECONDS
+      One run's figures as a JSON line: SPACE to the first heard click, each beat's screen
+      flush against its heard click, the heard intervals against the exact grid, gaps.
+  av_sync.py summary FILE...
+      Prints the medians and percentiles over the runs' JSON lines.
+"""
+
+import array
+import json
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import time
+
+
+def record(raw_path, stamps_path, command):
+    proc = subprocess.Popen(command, stdout=subprocess.PIPE, bufsize=0)
+    signal.signal(signal.SIGTERM, lambda *_: (proc.terminate(), sys.exit(0)))
+    total = 0
+    with open(raw_path, "wb") as raw, open(stamps_path, "w") as stamps:
+        while True:
+            chunk = proc.stdout.read(4096)
+            now = time.clock_gettime(time.CLOCK_MONOTONIC)
+            if not chunk:
+                break
+            raw.write(chunk)
+            total += len(chunk)
+            stamps.write(f"{now:.6f}\t{total}\n")
+            raw.flush()
+            stamps.flush()
+
+
+def heard_onsets(raw_path, stamps_path, rate):
+    """Click onsets on CLOCK_MONOTONIC: a sample is heard no later than the read that got it,
+    so the mapping from sample to time is the lower envelope of the reads."""
+    data = open(raw_path, "rb").read()
+    samples = array.array("h")
+    samples.frombytes(data[: len(data) // 2 * 2])
+    origin = None
+    for line in open(stamps_path):
+        stamp, total = line.split("\t")
+        start = float(stamp) - (int(total) // 2) / rate  # the time of sample 0, at most
+        origin = start if origin is None else min(origin, start)
+    if origin is None:
+        return []
+    onsets, quiet, needed = [], rate, rate // 50
+    for i, s in enumerate(samples):
+        if abs(s) > 200:
+            if quiet >= needed:
+                onsets.append(origin + i / rate)
+            quiet = 0
+        else:
+            quiet += 1
+    return onsets
+
+
+def trace_events(trace_path):
+    events = []
+    for line in open(trace_path):
+        fields = line.rstrip("\n").split("\t")
+        if len(fields) >= 2:
+            events.append((int(fields[0]) / 1e6, fields[1], fields[2:]))
+    return events
+
+
+def one_run(raw, stamps, trace, space_at, rate, beat):
+    heard = heard_onsets(raw, stamps, rate)
+    heard = [t for t in heard if t >= space_at - 0.001]
+    events = trace_events(trace)
+    # The flush that shows a beat: the first screen flush after its beat step.
+    flushes = []
+    for i, (t, name, _) in enumerate(events):
+        if name == "beat-step" and t >= space_at - 0.001:
+            flush = next((u for u, n, _ in events[i + 1:] if n == "screen-flush"), None)
+            if flush is not None:
+                flushes.append(flush)
+    result = {"heard": len(heard), "beats": len(flushes)}
+    if heard:
+        result["space_to_click_ms"] = (heard[0] - space_at) * 1000
+        # The moment the program had the key: its first beat queued after SPACE was sent
+        # (tmux itself takes a few milliseconds to deliver the key).
+        queued = next((t for t, n, _ in events if n == "beat-queued" and t >= space_at), None)
+        if queued is not None:
+            result["queued_to_click_ms"] = (heard[0] - queued) * 1000
+    pairs = min(len(heard), len(flushes))
+    result["flush_minus_heard_ms"] = [(flushes[k] - heard[k]) * 1000 for k in range(pairs)]
+    result["interval_error_ms"] = [
+        ((b - a) - beat) * 1000 for a, b in zip(heard, heard[1:])
+    ]
+    result["gaps"] = sum(1 for e in result["interval_error_ms"] if abs(e) > 5)
+    return result
+
+
+def percentile(values, p):
+    if not values:
+        return float("nan")
+    ordered = sorted(values)
+    index = min(len(ordered) - 1, max(0, int(round(p / 100 * (len(ordered) - 1)))))
+    return ordered[index]
+
+
+def summary(paths):
+    runs = [json.loads(open(p).read()) for p in paths]
+    firsts = [r["space_to_click_ms"] for r in runs if "space_to_click_ms" in r]
+    flushes = [d for r in runs for d in r["flush_minus_heard_ms"]]
+    errors = [e for r in runs for e in r["interval_error_ms"]]
+    print(f"runs: {len(runs)}, beats heard: {sum(r['heard'] for r in runs)}")
+    if firsts:
+        print("SPACE to first heard click: median %.1f ms (runs: %s)"
+              % (statistics.median(firsts), ", ".join(f"{f:.1f}" for f in firsts)))
+    queued = [r["queued_to_click_ms"] for r in runs if "queued_to_click_ms" in r]
+    if queued:
+        print("the key as the program got it (first beat queued) to first heard click: median "
+              "%.1f ms (runs: %s)" % (statistics.median(queued), ", ".join(f"{f:.1f}" for f in queued)))
+    if flushes:
+        print("screen flush of a beat minus its heard click: median %.1f ms, 95th percentile "
+              "of |difference| %.1f ms, range %.1f .. %.1f ms"
+              % (statistics.median(flushes), percentile([abs(f) for f in flushes], 95),
+                 min(flushes), max(flushes)))
+    if errors:
+        print("heard interval minus the exact grid: median %.2f ms, largest |error| %.2f ms"
+              % (statistics.median(errors), max(abs(e) for e in errors)))
+    print(f"gaps (an interval off the grid by more than 5 ms): {sum(r['gaps'] for r in runs)}")
+
+
+def main():
+    kind = sys.argv[1]
+    if kind == "record":
+        split = sys.argv.index("--")
+        record(sys.argv[2], sys.argv[3], sys.argv[split + 1:])
+    elif kind == "run":
+        args = sys.argv[2:]
+        rate = int(args[args.index("--rate") + 1])
+        beat = float(args[args.index("--beat") + 1])
+        print(json.dumps(one_run(args[0], args[1], args[2], float(args[3]), rate, beat)))
+    elif kind == "summary":
+        summary(sys.argv[2:])
+
+
+if __name__ == "__main__":
+    main()

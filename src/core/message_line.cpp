@@ -92,7 +92,12 @@ void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step) {
 
 void expiryTest(Context& ctx) {
   MessageLine& message = ctx.frame.message;
-  message.messageExpired = clockSecondsSince(ctx, message.shownAt) > message.shownSeconds;
+  const float elapsed = clockSecondsSince(ctx, message.shownAt);
+  message.messageExpired = elapsed > message.shownSeconds;
+  // The follow-up and the rotation act on the expiry: wake for it.
+  if (!message.messageExpired) {
+    wakeAfterClockSeconds(ctx, static_cast<double>(message.shownSeconds) - elapsed);
+  }
 }
 
 }  // namespace rhythmate

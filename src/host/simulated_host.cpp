@@ -44,6 +44,7 @@ class SimulatedHost::SimDisplay : public Display {
     h_.lastView_ = view;
     h_.lastView_.cells = h_.lastCells_.data();
     ++h_.presents_;
+    h_.presentTimes_.push_back(h_.now_);
   }
   void bell() override { ++h_.bells_; }
   void hostNotice(std::string_view text) override { h_.notices_.emplace_back(text); }
@@ -84,6 +85,7 @@ class SimulatedHost::SimAudio : public AudioSink {
   void stop() override { h_.source_ = nullptr; }
   bool failed() const override { return h_.audioFailed_; }
   std::string name() const override { return "simulated"; }
+  double outputLatency() const override { return h_.latency_; }
 
  private:
   SimulatedHost& h_;
@@ -92,9 +94,9 @@ class SimulatedHost::SimAudio : public AudioSink {
 class SimulatedHost::SimWaiter : public Waiter {
  public:
   explicit SimWaiter(SimulatedHost& h) : h_(h) {}
-  void wait(double maxSeconds) override { h_.wait(maxSeconds); }
+  double wait(double maxSeconds) override { return h_.wait(maxSeconds); }
   void wake() override { ++h_.wakes_; }
-  void onPass() override { h_.advance(h_.passCost_); }
+  void onPass() override { h_.onPass(); }
 
  private:
   SimulatedHost& h_;
@@ -155,9 +157,25 @@ void SimulatedHost::runDueActions() {
   }
 }
 
-void SimulatedHost::wait(double maxSeconds) {
-  if (keyArrived()) return;
-  double until = now_ + std::max(0.0, maxSeconds);
+void SimulatedHost::onPass() {
+  if (!passCharged_) advance(passCost_);
+  passCharged_ = false;
+}
+
+double SimulatedHost::wait(double maxSeconds) {
+  // A deadline ends on the next frame boundary, as a sound device's clock would see it.
+  double until = std::ceil((now_ + std::max(0.0, maxSeconds)) * rate_ - 1e-6) / rate_;
+  // A slow processor does the work of its pass before it sleeps: the pass's cost is spent
+  // at its first wait, and only what is left of the wait is slept. A note that began
+  // meanwhile has woken the program already.
+  if (!passCharged_) {
+    passCharged_ = true;
+    const int wakesBefore = wakes_;
+    advance(passCost_);
+    if (wakes_ != wakesBefore) return 0;
+  }
+  if (keyArrived() || now_ >= until) return 0;
+  const double sleptFrom = now_;
   const auto nextKey = keys_.upper_bound(now_);
   if (nextKey != keys_.end() && nextKey->first < until) until = nextKey->first;
   if (!actions_.empty() && actions_.begin()->first > now_ && actions_.begin()->first < until) {
@@ -172,12 +190,13 @@ void SimulatedHost::wait(double maxSeconds) {
       renderTo(begun);
       now_ = std::max(now_, static_cast<double>(begun) / rate_);
       runDueActions();
-      return;
+      return now_ - sleptFrom;
     }
   }
   renderTo(target);
   now_ = until;
   runDueActions();
+  return now_ - sleptFrom;
 }
 
 void SimulatedHost::renderTo(std::uint64_t frame) {

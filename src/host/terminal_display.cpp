@@ -97,6 +97,7 @@ void TerminalDisplay::tick() {
   }
   noticeOutsideRow_ = -1;
   noticeOverRow25_ = false;
+  clearPending_ = true;  // the notice's row below the screen was cleared
   if (!cells_.empty()) drawScreen();
 }
 
@@ -120,6 +121,7 @@ void TerminalDisplay::drawScreen() {
   }
   if (fullRedraw_) {
     erase();
+    clearPending_ = true;
     drawn_.assign(cells_.size(), kUnknown);
     noticeOutsideRow_ = -1;
     noticeDrawn_ = false;
@@ -136,6 +138,7 @@ void TerminalDisplay::drawScreen() {
   }
   noticeOverRow25_ = overRow25;
 
+  bool changed = false;
   for (int row = 0; row < rows_; ++row) {
     if (overRow25 && row == rows_ - 1) continue;
     for (int column = 0; column < columns_; ++column) {
@@ -143,12 +146,18 @@ void TerminalDisplay::drawScreen() {
       if (drawn_[index] == cells_[index]) continue;
       drawCell(place.top + row, place.left + column, cells_[index]);
       drawn_[index] = cells_[index];
+      changed = true;
     }
   }
   // The notice stays on the terminal until it is erased: nothing else draws over it.
-  if (noticeShown && !noticeDrawn_) drawNotice(place);
-  placeCursor(place);
-  refresh();
+  if (noticeShown && !noticeDrawn_) {
+    drawNotice(place);
+    changed = true;
+  }
+  changed = placeCursor(place) || changed;
+  // Curses is refreshed only when the terminal has something new to show.
+  if (changed || clearPending_) refresh();
+  clearPending_ = false;
 }
 
 void TerminalDisplay::drawCell(int row, int column, std::uint16_t cell) {
@@ -187,9 +196,12 @@ void TerminalDisplay::drawNotice(const ScreenPlacement& place) {
   }
 }
 
-void TerminalDisplay::placeCursor(const ScreenPlacement& place) {
+bool TerminalDisplay::placeCursor(const ScreenPlacement& place) {
   const bool show = cursorVisible_ && cursorRow_ >= 1 && cursorRow_ <= rows_ &&
                     cursorColumn_ >= 1 && cursorColumn_ <= columns_;
+  const int at = show ? (place.top + cursorRow_ - 1) * 1000 + place.left + cursorColumn_ - 1 : -1;
+  const bool moved = at != cursorAt_;
+  cursorAt_ = at;
   if (show) {
     leaveok(stdscr, FALSE);
     move(place.top + cursorRow_ - 1, place.left + cursorColumn_ - 1);
@@ -198,6 +210,7 @@ void TerminalDisplay::placeCursor(const ScreenPlacement& place) {
   }
   const int wanted = show ? 1 : 0;
   if (cursorShown_ != wanted) cursorShown_ = curs_set(wanted) == ERR ? -1 : wanted;
+  return moved;
 }
 
 }  // namespace rhythmate::host

@@ -39,6 +39,8 @@ class TerminalDisplay : public Display {
   void redraw();
   // Called often (with every key poll): ends a host notice whose time is up.
   void tick();
+  // When the shown host notice is to end, on the monotonic clock; negative: none.
+  double noticeEndsAt() const { return noticeUntil_ > 0 ? noticeUntil_ : -1; }
 
   static constexpr double kNoticeSeconds = 5.0;
   // Seconds on the monotonic clock.
@@ -48,7 +50,8 @@ class TerminalDisplay : public Display {
   void drawScreen();
   void drawCell(int row, int column, std::uint16_t cell);
   void drawNotice(const ScreenPlacement& place);
-  void placeCursor(const ScreenPlacement& place);
+  // True when the cursor moved or was shown or hidden.
+  bool placeCursor(const ScreenPlacement& place);
 
   TerminalSession& session_;
   std::array<wchar_t, 256> glyphs_{};
@@ -62,6 +65,8 @@ class TerminalDisplay : public Display {
   bool cursorVisible_ = false;
   bool fullRedraw_ = true;
   int cursorShown_ = -1;  // what curs_set last got
+  int cursorAt_ = -2;     // where the terminal's cursor was put: row * 1000 + column, -1 hidden
+  bool clearPending_ = false;  // rows were erased since the last refresh
 
   std::string notice_;                      // CP437 codes
   double noticeUntil_ = 0;                  // 0: not yet shown

@@ -3,6 +3,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -236,23 +237,76 @@ TerminalKeys::TerminalKeys(TerminalDisplay& display) : display_(display) {
 }
 
 bool TerminalKeys::poll(KeyStroke& key) {
-  // The program asks at every check point, thousands of times a second; after an empty
-  // answer the terminal is left alone for half a millisecond, which no typist notices.
   const double now = TerminalDisplay::now();
-  if (now < quietUntil_) return false;
   display_.tick();
+  if (escapeWaiting_ && now >= escapeAt_ + kEscapeSeconds) {
+    // Nothing that makes a key with it came in time: a lone ESC. What came behind it is
+    // read from curses' queue next.
+    escapeWaiting_ = false;
+    inputMayWait_ = inputMayWait_ || behindEscape_;
+    behindEscape_ = false;
+    key = KeyStroke{27, 1};
+    return true;
+  }
+  if (held_) {
+    const auto decoded = decodeTerminalKey(*held_);
+    held_.reset();
+    if (decoded) {
+      key = *decoded;
+      return true;
+    }
+  }
+  // Curses is asked only when the terminal has something: each question costs a system call.
+  if (!inputMayWait_) return false;
+  bool rejoined = false;  // characters were just handed back to curses behind the ESC
   // Input the PC keyboard cannot produce is skipped; a flood is taken in bounded steps.
   for (int attempt = 0; attempt < 64; ++attempt) {
     wint_t value = 0;
     const int kind = get_wch(&value);
     if (kind == ERR) {
-      quietUntil_ = now + kQuietAfterEmpty;
+      inputMayWait_ = false;
       return false;
     }
     if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
       display_.redraw();
       continue;
     }
+    const bool isEscape = kind != KEY_CODE_YES && value == 27;
+    if (escapeWaiting_ && !rejoined) {
+      if (isEscape || kind == KEY_CODE_YES) {
+        // A key of its own follows: the waiting ESC was alone. A second ESC waits in its
+        // place; another key is given at the next poll.
+        if (isEscape) {
+          escapeAt_ = now;
+        } else {
+          escapeWaiting_ = false;
+          held_ = TerminalInput{true, value};
+        }
+        key = KeyStroke{27, 1};
+        return true;
+      }
+      // A character after the ESC: perhaps the rest of a sequence that came late. Both go
+      // back to curses, which decodes them together with whatever else has arrived.
+      unget_wch(static_cast<wchar_t>(value));
+      unget_wch(L'\033');
+      escapeWaiting_ = false;
+      rejoined = true;
+      continue;
+    }
+    if (isEscape) {
+      if (rejoined) {
+        // Still no whole sequence: the characters wait in curses' queue behind the ESC,
+        // which keeps the time it came.
+        escapeWaiting_ = true;
+        behindEscape_ = true;
+        inputMayWait_ = false;
+        return false;
+      }
+      escapeWaiting_ = true;
+      escapeAt_ = now;
+      continue;  // what follows at once decides
+    }
+    rejoined = false;
     const auto decoded = decodeTerminalKey(TerminalInput{kind == KEY_CODE_YES, value});
     if (decoded) {
       key = *decoded;
@@ -260,6 +314,15 @@ bool TerminalKeys::poll(KeyStroke& key) {
     }
   }
   return false;
+}
+
+double TerminalKeys::secondsUntilDue() const {
+  const double now = TerminalDisplay::now();
+  double due = display_.noticeEndsAt();
+  if (escapeWaiting_ && (due < 0 || escapeAt_ + kEscapeSeconds < due)) {
+    due = escapeAt_ + kEscapeSeconds;
+  }
+  return due < 0 ? -1 : std::max(0.0, due - now);
 }
 
 }  // namespace rhythmate::host

@@ -55,6 +55,11 @@ std::span<const KeyBinding> terminalKeyBindings();
 // The PC keystroke for a terminal input; nothing for input the PC keyboard cannot produce.
 std::optional<KeyStroke> decodeTerminalKey(TerminalInput input);
 
+// Escape sequences are told from a lone ESC without ever blocking: curses is asked never to
+// wait for the rest of a sequence (ESCDELAY 0). An ESC that arrives alone waits here for
+// kEscapeSeconds; the idle wait sleeps until then. Characters that follow within that time
+// are handed back to curses behind the ESC, so a sequence that came in two pieces still
+// decodes as its key. When the time is up the ESC is a key of its own.
 class TerminalKeys : public KeySource {
  public:
   // Binds the keypad and the common cursor and function key sequences. The display is told
@@ -62,11 +67,21 @@ class TerminalKeys : public KeySource {
   explicit TerminalKeys(TerminalDisplay& display);
 
   bool poll(KeyStroke& key) override;
+  // While an ESC waits: the seconds until it counts as a lone ESC (or until a host notice
+  // is to be taken down, which is checked at each poll).
+  double secondsUntilDue() const override;
+  // Called by the waiter when the terminal may have input: only then is curses asked.
+  void inputMayWait() { inputMayWait_ = true; }
+
+  static constexpr double kEscapeSeconds = 0.025;
 
  private:
-  static constexpr double kQuietAfterEmpty = 0.0005;  // seconds
   TerminalDisplay& display_;
-  double quietUntil_ = 0;
+  bool inputMayWait_ = true;           // the terminal (or curses' own queue) may hold input
+  bool escapeWaiting_ = false;         // an ESC came alone and waits out its time
+  double escapeAt_ = 0;                // when it came, on the monotonic clock
+  bool behindEscape_ = false;          // curses' queue holds characters behind that ESC
+  std::optional<TerminalInput> held_;  // a key that came after a lone ESC, given next
 };
 
 }  // namespace rhythmate::host

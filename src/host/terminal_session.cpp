@@ -6,7 +6,9 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +71,29 @@ std::string capability(const char* name) {
 // Colour numbers 16..31 carry the exact adapter hues when the terminal lets us set them.
 constexpr int kFirstOwnColour = 16;
 
+// A stop signal stops the program as it would any program. Curses installs its own handler
+// only where it finds the default one, and then blocks and unblocks the stop signal around
+// every refresh (two system calls each time); with this one in place it leaves it alone.
+void onSuspend(int) {
+  const int savedErrno = errno;
+  std::signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  raise(SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // stops here until continued
+  std::signal(SIGTSTP, onSuspend);
+  errno = savedErrno;
+}
+
+void installSuspendDisposition() {
+  struct sigaction action {};
+  action.sa_handler = onSuspend;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession() {
@@ -79,6 +104,7 @@ TerminalSession::TerminalSession() {
 
   saveTerminalSettings(STDOUT_FILENO);
   installTerminalRestoreHandlers();
+  installSuspendDisposition();
 
   // The size comes from the terminal itself. LINES or COLUMNS in the environment would fix
   // it for good (a resize would go unseen), so they are dropped first.
@@ -95,7 +121,11 @@ TerminalSession::TerminalSession() {
   }
   set_term(screen);
 
-  set_escdelay(25);
+  // Curses never waits inside a read for the rest of an escape sequence: the key source
+  // tells a lone ESC by a timeout of its own that the idle wait sleeps out.
+  set_escdelay(0);
+  // No look for typed keys (a zero-timeout poll) in the middle of every refresh.
+  typeahead(-1);
   nonl();
   raw();
   noecho();

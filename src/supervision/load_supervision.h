@@ -5,10 +5,13 @@
 namespace rhythmate {
 
 struct Context;
+struct IdleSleep;
 
 enum class SuppressionReason { Processor, Manual, Tempo };
 
 void idleWork(Context& ctx);
+// How many idle passes an idle pass counts for, from what its wait took (at least one).
+float idlePassesFor(const IdleSleep& sleep);
 void checkLoad(Context& ctx);
 void reliefStep(Context& ctx);
 void suppressStatistics(Context& ctx, SuppressionReason reason);

@@ -163,8 +163,11 @@ void SimulatedHost::onPass() {
 }
 
 double SimulatedHost::wait(double maxSeconds) {
-  // A deadline ends on the next frame boundary, as a sound device's clock would see it.
-  double until = std::ceil((now_ + std::max(0.0, maxSeconds)) * rate_ - 1e-6) / rate_;
+  // A deadline ends on the next frame boundary, as a sound device's clock would see it (or
+  // exactly, when it is a hair after the frame where the clock stands).
+  const double asked = now_ + std::max(0.0, maxSeconds);
+  double until = std::ceil(asked * rate_ - 1e-6) / rate_;
+  if (until <= now_) until = asked;
   // A slow processor does the work of its pass before it sleeps: the pass's cost is spent
   // at its first wait, and only what is left of the wait is slept. A note that began
   // meanwhile has woken the program already.

@@ -10,6 +10,8 @@ constexpr unsigned kDefaultSampleRate = 48000;
 // With nothing due at all (a question waiting for its answer) the wait still ends now and
 // then; it costs one wake-up a second.
 constexpr double kLongestWait = 1.0;
+// The moment of a screen held until the next note begins.
+constexpr double kAtNextNoteStart = 1e300;
 
 }  // namespace
 
@@ -46,12 +48,21 @@ void Pc::replaceFailedSound() {
 
 void Pc::drainNoteStarts() {
   NoteOnset onset;
+  bool begun = false;
   while (music_.takeNoteStart(onset)) {
+    begun = true;
     if (!host_.trace) continue;
     traceFields_ = std::to_string(onset.index);
     traceFields_ += '\t';
     traceFields_ += std::to_string(onset.frame);
     host_.trace->event("note-start", traceFields_);
+  }
+  if (!begun) return;
+  // Screens drawn before the first note of a run began are shown when it is heard.
+  const double due = now() + std::max(0.0, host_.audio->outputLatency());
+  for (int i = 0; i < heldCount_; ++i) {
+    HeldScreen& held = held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)];
+    if (held.due == kAtNextNoteStart) held.due = due;
   }
 }
 
@@ -71,8 +82,14 @@ void Pc::takeScreen() {
   // What is drawn is what is heard: while notes play through a device that sounds them
   // `latency` seconds after they begin here, the screen waits as long. With nothing queued
   // (a question, a stopped run) it goes out at once, so typed keys echo without delay.
+  // A run that has been queued but not yet begun (its first beat is shown at once when
+  // queued) is shown when its first note begins.
   const double latency = host_.audio->outputLatency();
-  const double due = now() + (latency > 0 && music_.queuedNotes() > 0 ? latency : 0);
+  const double due = music_.waitingToSound()
+                         ? kAtNextNoteStart
+                         : now() + (latency > 0 && music_.queuedNotes() > 0 ? latency : 0);
+  // Nothing sounds yet, so nothing older waits to be heard: the new picture replaces them.
+  if (due == kAtNextNoteStart) heldCount_ = 0;
   HeldScreen* slot;
   if (heldCount_ < kHeldScreens) {
     slot = &held_[static_cast<std::size_t>((heldFirst_ + heldCount_) % kHeldScreens)];
@@ -117,7 +134,7 @@ IdleSleep Pc::idleWait() {
   deadline_ = -1;
   for (int i = 0; i < heldCount_; ++i) {
     const double due = held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)].due;
-    if (until < 0 || due < until) until = due;
+    if (due != kAtNextNoteStart && (until < 0 || due < until)) until = due;
   }
   const double start = now();
   const double keysDue = host_.keys->secondsUntilDue();

@@ -1,6 +1,7 @@
 #include "host/poll_waiter.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -17,7 +18,16 @@ namespace rhythmate::host {
 PollWaiter::PollWaiter(int terminalFd, std::function<void()> onTerminalInput)
     : terminalFd_(terminalFd),
       eventFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      onTerminalInput_(std::move(onTerminalInput)) {}
+      onTerminalInput_(std::move(onTerminalInput)) {
+  // A resize is taken only while the program sleeps: the signal is held back at all other
+  // times (and in every thread made after this, the sound threads), so it always cuts a
+  // wait short and the keys are read for it, however busy the pass was when it came.
+  sigset_t resize;
+  sigemptyset(&resize);
+  sigaddset(&resize, SIGWINCH);
+  pthread_sigmask(SIG_BLOCK, &resize, &waitMask_);
+  sigdelset(&waitMask_, SIGWINCH);
+}
 
 PollWaiter::~PollWaiter() {
   if (eventFd_ >= 0) close(eventFd_);
@@ -33,7 +43,7 @@ double PollWaiter::wait(double maxSeconds) {
   const timespec timeout{static_cast<time_t>(nanoseconds / 1000000000),
                          static_cast<long>(nanoseconds % 1000000000)};
   const long long start = monotonicNanoseconds();
-  const int ready = ppoll(fds, 2, &timeout, nullptr);
+  const int ready = ppoll(fds, 2, &timeout, &waitMask_);
   const double slept = static_cast<double>(monotonicNanoseconds() - start) * 1e-9;
   if (ready < 0) {
     // A signal (a resize) cut the wait short: the terminal may have news.

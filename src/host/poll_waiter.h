@@ -3,6 +3,7 @@
 // timeout.
 #pragma once
 
+#include <csignal>
 #include <functional>
 
 #include "platform/ports.h"
@@ -29,6 +30,7 @@ class PollWaiter : public Waiter {
   int terminalFd_;
   int eventFd_;
   std::function<void()> onTerminalInput_;
+  sigset_t waitMask_;  // the signal mask while waiting: resizes let through
 };
 
 }  // namespace rhythmate::host

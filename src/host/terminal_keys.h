@@ -17,8 +17,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "host/terminal_display.h"
 #include "platform/ports.h"
@@ -58,8 +61,9 @@ std::optional<KeyStroke> decodeTerminalKey(TerminalInput input);
 // Escape sequences are told from a lone ESC without ever blocking: curses is asked never to
 // wait for the rest of a sequence (ESCDELAY 0). An ESC that arrives alone waits here for
 // kEscapeSeconds; the idle wait sleeps until then. Characters that follow within that time
-// are handed back to curses behind the ESC, so a sequence that came in two pieces still
-// decodes as its key. When the time is up the ESC is a key of its own.
+// are matched against the sequences curses knows, so a sequence that came in two pieces
+// still decodes as its key. When the time is up, or what follows can be no sequence, the ESC
+// is a key of its own and the characters behind it follow as keys.
 class TerminalKeys : public KeySource {
  public:
   // Binds the keypad and the common cursor and function key sequences. The display is told
@@ -76,12 +80,19 @@ class TerminalKeys : public KeySource {
   static constexpr double kEscapeSeconds = 0.025;
 
  private:
+  struct EscapeSequence {
+    std::string bytes;  // ESC first
+    int code;           // the key code curses gives for it
+  };
+  void endEscape(std::optional<TerminalInput> next);
+
   TerminalDisplay& display_;
-  bool inputMayWait_ = true;           // the terminal (or curses' own queue) may hold input
-  bool escapeWaiting_ = false;         // an ESC came alone and waits out its time
-  double escapeAt_ = 0;                // when it came, on the monotonic clock
-  bool behindEscape_ = false;          // curses' queue holds characters behind that ESC
-  std::optional<TerminalInput> held_;  // a key that came after a lone ESC, given next
+  std::vector<EscapeSequence> sequences_;
+  bool inputMayWait_ = true;          // the terminal may hold input
+  bool escapeWaiting_ = false;        // an ESC came alone and waits out its time
+  double escapeAt_ = 0;               // when it came, on the monotonic clock
+  std::string behind_;                // that ESC and the characters that came after it
+  std::deque<TerminalInput> replay_;  // keys to give before asking curses again
 };
 
 }  // namespace rhythmate::host

@@ -1,101 +1,169 @@
 #!/usr/bin/env bash
-# How quiet the running metronome is: the real binary in a tmux pane with --audio=none,
-# 4 4 4 4 at tempo 120 on the Main page for a while (20 s by default), then
-#   - the CPU seconds it used per second of wall time (from /proc/PID/stat), and
-#   - from its --trace, the delay from each beat's note start to the beat step that follows:
-#     measured from the note's sample frame (where the clock-paced sink put it on the
-#     monotonic clock) and from the note-start event itself.
-# Prints figures; asserts nothing.
+# How quiet the metronome is: the real binary in a tmux pane with --audio=none, measured for
+# a while (10 s by default) in each of these places:
+#   the video-type question, the Main page before SPACE, the Main page playing 4 4 4 4 at
+#   120 and at 240, the Metronome page and the Blink page playing at 120.
+# For each it prints
+#   - CPU: the process's CPU seconds per wall second (from /proc/PID/stat),
+#   - wake-ups per second: the voluntary context switches of all its threads (each sleep
+#     that ended), from /proc/PID/task/*/status, and apart for the program thread and the
+#     sound thread,
+#   - screen flushes per second (the trace's screen-flush events),
+#   - bytes written to the terminal per second (/proc/PID/io minus what went to the trace),
+# and for the Main page at 120, from the trace, the delay from each beat's note start to the
+# beat step that follows. Prints figures; asserts nothing.
 #   bench/idle_cpu.sh [SECONDS]          RHYTHMATE_BIN=path chooses the binary
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-seconds="${1:-20}"
+seconds="${1:-10}"
 source tests/e2e/lib.sh
 [[ -x "$RHYTHMATE_BIN" ]] || { echo "no binary at $RHYTHMATE_BIN (run scripts/setup.sh first)" >&2; exit 1; }
 command -v tmux >/dev/null || { echo "tmux is needed" >&2; exit 1; }
 
-trace="$E2E_WORK/trace.tsv"
-start_rhythmate -- --audio=none --trace="$trace"
-answer_dialog "" 120 y || exit 1
-send_keys Space
-wait_for_text "──Run" 5 || { echo "the run did not start" >&2; exit 1; }
-
-pid="$(program_pid)"
 ticks="$(getconf CLK_TCK)"
-# The program's CPU ticks (user + system, /proc/PID/stat fields 14 and 15) and the trace's
-# clock, CLOCK_MONOTONIC in microseconds, read together.
+trace="$E2E_WORK/trace.tsv"
+
+# One reading of the program: CPU ticks (user + system), voluntary context switches of all
+# threads, bytes written, the trace's size, and CLOCK_MONOTONIC in microseconds.
 sample() {
-  python3 -c 'import sys, time
-stat = open("/proc/" + sys.argv[1] + "/stat").read().rsplit(")", 1)[1].split()
-print(int(stat[11]) + int(stat[12]), time.monotonic_ns() // 1000)' "$pid"
+  python3 - "$1" "$trace" <<'PY'
+import glob, os, sys, time
+pid, trace = sys.argv[1:]
+stat = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
+main, other = 0, 0
+for status in glob.glob(f"/proc/{pid}/task/*/status"):
+    tid = status.split("/")[4]
+    try:
+        for line in open(status):
+            if line.startswith("voluntary_ctxt_switches:"):
+                if tid == pid:
+                    main += int(line.split()[1])
+                else:
+                    other += int(line.split()[1])
+    except OSError:
+        pass
+wchar = 0
+for line in open(f"/proc/{pid}/io"):
+    if line.startswith("wchar:"):
+        wchar = int(line.split()[1])
+size = os.path.getsize(trace) if os.path.exists(trace) else 0
+print(int(stat[11]) + int(stat[12]), main, other, wchar, size, time.monotonic_ns() // 1000)
+PY
 }
-read -r start_cpu start_us < <(sample)
-sleep "$seconds"
-read -r end_cpu end_us < <(sample)
 
-quit_program
-wait_for_end 5 || true
-
-python3 - "$trace" "$start_cpu" "$end_cpu" "$ticks" "$start_us" "$end_us" <<'PY'
-import statistics
+# measure NAME: samples the running program for the measuring time and prints its figures.
+measure() {
+  local name="$1" pid c0 s0 o0 w0 z0 t0 c1 s1 o1 w1 z1 t1
+  pid="$(program_pid)"
+  sleep 1  # let the screen settle after the keys that led here
+  read -r c0 s0 o0 w0 z0 t0 < <(sample "$pid")
+  sleep "$seconds"
+  read -r c1 s1 o1 w1 z1 t1 < <(sample "$pid")
+  python3 - "$name" "$trace" "$ticks" "$c0" "$c1" "$s0" "$s1" "$o0" "$o1" "$w0" "$w1" "$z0" "$z1" \
+    "$t0" "$t1" <<'PY'
 import sys
-
-path, c0, c1, ticks, t0, t1 = sys.argv[1:]
-t0, t1 = int(t0), int(t1)
-cpu = (int(c1) - int(c0)) / int(ticks)
+name, trace, ticks = sys.argv[1], sys.argv[2], int(sys.argv[3])
+c0, c1, s0, s1, o0, o1, w0, w1, z0, z1, t0, t1 = map(int, sys.argv[4:])
 wall = (t1 - t0) / 1e6
-print(f"wall time on the Main page, running: {wall:.1f} s")
-print(f"CPU time: {cpu:.2f} s, {cpu / wall:.4f} CPU s per wall s ({100 * cpu / wall:.2f} % of one core)")
+flushes = 0
+with open(trace) as f:
+    for line in f:
+        fields = line.split("\t")
+        if len(fields) > 1 and fields[1] == "screen-flush" and t0 <= int(fields[0]) <= t1:
+            flushes += 1
+cpu = (c1 - c0) / ticks
+terminal = (w1 - w0) - (z1 - z0)
+print(f"{name:<32} CPU {100 * cpu / wall:5.2f} %  wake-ups {(s1 - s0 + o1 - o0) / wall:6.1f}/s "
+      f"(program {(s1 - s0) / wall:5.1f}, sound {(o1 - o0) / wall:5.1f})  "
+      f"flushes {flushes / wall:5.1f}/s  terminal {terminal / wall:6.0f} B/s")
+PY
+}
 
+# beat_delays: from the trace, note start to beat step on the Main page at 120.
+beat_delays() {
+  python3 - "$trace" <<'PY'
+import statistics, sys
 rate = 48000
-notes, steps, flushes = [], [], 0
-with open(path) as f:
+notes, steps = [], []
+with open(sys.argv[1]) as f:
     for line in f:
         fields = line.rstrip("\n").split("\t")
-        t = int(fields[0])
         if fields[1] == "note-start":
-            notes.append((t, int(fields[3])))
+            notes.append((int(fields[0]), int(fields[3])))
         elif fields[1] == "beat-step":
-            steps.append(t)
-        elif fields[1] == "screen-flush" and t0 <= t <= t1:
-            flushes += 1
-if not notes or not steps:
+            steps.append(int(fields[0]))
+if not notes or len(steps) < 2:
     print("no note starts or beat steps in the trace")
     sys.exit(0)
-
 # The sink renders frame n no earlier than n / rate after its start on the monotonic clock;
 # the earliest-logged note gives that start (to within the sink's own lag).
 origin = min(t - frame * 1e6 / rate for t, frame in notes)
-frame_times = sorted(origin + frame * 1e6 / rate for _, frame in notes)
-event_times = sorted(t for t, _ in notes)
-
-
-def delays(starts, nearest=False):
-    """For each beat step in the measured time, the delay from the latest note start at or
-    before it; with nearest, from the closest note start on either side (negative when the
-    step was logged first, in the same pass)."""
-    out, i = [], 0
-    for s in steps:
-        while i + 1 < len(starts) and starts[i + 1] <= s:
-            i += 1
-        if not t0 <= s <= t1:
-            continue
-        best = starts[i]
-        if nearest and i + 1 < len(starts) and abs(starts[i + 1] - s) < abs(best - s):
-            best = starts[i + 1]
-        if best <= s or nearest:
-            out.append((s - best) / 1000.0)
-    return out
-
-
-def report(name, values):
-    if values:
-        print(f"{name}: median {statistics.median(values):.3f} ms, max {max(values):.3f} ms "
-              f"({len(values)} beats)")
-
-
-print(f"screen flushes: {flushes} ({flushes / wall:.0f} per second)")
-report("note start (its sample frame) -> beat step", delays(frame_times))
-report("note-start event -> beat step", delays(event_times, nearest=True))
+starts = sorted(origin + frame * 1e6 / rate for _, frame in notes)
+delays, i = [], 0
+for s in steps[1:]:  # the first beat steps as it is queued
+    while i + 1 < len(starts) and starts[i + 1] <= s:
+        i += 1
+    if starts[i] <= s:
+        delays.append((s - starts[i]) / 1000.0)
+if delays:
+    print(f"{'note start -> beat step (120)':<32} median {statistics.median(delays):.3f} ms, "
+          f"max {max(delays):.3f} ms ({len(delays)} beats)")
 PY
+}
+
+start_run() {  # start_run TEMPO: the program on the Main page, stopped
+  rm -f "$trace"
+  start_rhythmate -- --audio=none --trace="$trace"
+  answer_dialog "" "$1" y || exit 1
+}
+
+end_run() {
+  send_keys F10  # back to the Main page, where ESC shows the quit prompt
+  sleep 0.5
+  quit_program || true
+  wait_for_end 5 || true
+}
+
+echo "each figure over ${seconds} s, --audio=none"
+
+rm -f "$trace"
+start_rhythmate -- --audio=none --trace="$trace"
+wait_for_text "Select video type" 10 || { echo "no video-type question" >&2; exit 1; }
+measure "video-type question"
+send_keys c
+wait_for_text "Enter rhythm:" 5
+send_keys Enter
+wait_for_text "Enter tempo" 5
+send_keys Enter
+wait_for_text "Accent on (first) beat(s)?" 5
+send_keys y
+wait_for_text "═STATUS═" 5
+measure "Main page before SPACE"
+end_run
+
+start_run 120
+send_keys Space
+wait_for_text "──Run" 5 || { echo "the run did not start" >&2; exit 1; }
+measure "Main page, playing at 120"
+beat_delays
+end_run
+
+start_run 240
+send_keys Space
+wait_for_text "──Run" 5 || { echo "the run did not start" >&2; exit 1; }
+measure "Main page, playing at 240"
+end_run
+
+start_run 120
+send_keys F9
+wait_for_text "Metronome page" 5 || true
+send_keys Space
+measure "Metronome page, playing at 120"
+end_run
+
+start_run 120
+send_keys F8
+send_keys Space
+measure "Blink page, playing at 120"
+end_run

@@ -94,7 +94,11 @@ void writeMessageLine(Context& ctx, int firstPage, int lastPage, int step) {
 
 bool expiryTest(Context& ctx) {
   const MessageLine& message = ctx.frame.message;
-  return clockSecondsSince(ctx, message.shownAt) > message.shownSeconds;
+  const float elapsed = clockSecondsSince(ctx, message.shownAt);
+  const bool expired = elapsed > message.shownSeconds;
+  // The follow-up and the rotation act on the expiry: wake for it.
+  if (!expired) wakeAfterClockSeconds(ctx, static_cast<double>(message.shownSeconds) - elapsed);
+  return expired;
 }
 
 }  // namespace rhythmate

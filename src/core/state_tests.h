@@ -10,6 +10,10 @@ struct Context;
 
 // Seconds on the PC clock since the reading `then`, across a midnight in between.
 float clockSecondsSince(Context& ctx, float then);
+// Something shown changes once the PC clock has moved on by `seconds` from now: the next
+// idle wait ends by then (one step of the single-precision clock later, so the change is
+// seen when it wakes). Called by whatever draws by the clock.
+void wakeAfterClockSeconds(Context& ctx, double seconds);
 
 // The waiting key typed one of the characters of set.
 bool keyIn(const Context& ctx, std::string_view set);

@@ -20,6 +20,7 @@ struct BarStatistics {
   bool dateRedrawNeeded = false;
   std::string lastTimeShown;
   int runningPhaseDrawn = 0;
+  float timerRedrawAt = 0;  // the run timer's reading at which it is drawn next
   int stoppedPhaseDrawn = 0;
   std::array<std::string, 9> spinnerChars{};  // 1..8
 };

@@ -43,7 +43,7 @@ class NoSound : public AudioSink {
 
 class NoWaiting : public Waiter {
  public:
-  void wait(double) override {}
+  double wait(double) override { return 0; }
   void wake() override {}
 };
 

@@ -58,10 +58,10 @@ void runBeatWork(Context& ctx) {
 
   if (pendingKey.empty() && music.queuedNotes() > 0 && !engine.beatDisplayDue && !barPending(ctx) &&
       !isIdle(ctx)) {
-    ctx.load.idlePasses += 1;
     idleWork(ctx);
-    // Spare time: sleep until the next note begins or a key arrives, at most about 1 ms.
-    pc.idleWait();
+    // Spare time: sleep until the next note begins, a key arrives or the screen changes;
+    // the load supervision counts the milliseconds slept.
+    ctx.load.idlePasses += idlePassesFor(pc.idleWait());
   }
 }
 
@@ -81,7 +81,7 @@ void mainLoopPass(Context& ctx) {
   if (!isIdle(ctx)) {
     runBeatWork(ctx);
   } else if (ctx.frame.keys.pendingKey.empty()) {
-    pc.idleWait();  // nothing plays: wait for a key without burning the processor
+    pc.idleWait();  // nothing plays: sleep until a key or the next visible change
   }
 
   if (!ctx.frame.keys.pendingKey.empty()) dispatchKey(ctx);

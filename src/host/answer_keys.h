@@ -65,9 +65,7 @@ class AnsweringWaiter : public Waiter {
  public:
   AnsweringWaiter(std::unique_ptr<Waiter> inner, const AnsweringKeys& keys)
       : inner_(std::move(inner)), keys_(keys) {}
-  void wait(double maxSeconds) override {
-    if (!keys_.ready()) inner_->wait(maxSeconds);
-  }
+  double wait(double maxSeconds) override { return keys_.ready() ? 0 : inner_->wait(maxSeconds); }
   void wake() override { inner_->wake(); }
   void onPass() override { inner_->onPass(); }
 

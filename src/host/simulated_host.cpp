@@ -45,6 +45,7 @@ class SimulatedHost::SimDisplay : public Display {
     h_.lastView_ = view;
     h_.lastView_.cells = h_.lastCells_.data();
     ++h_.presents_;
+    h_.presentTimes_.push_back(h_.now_);
   }
   void bell() override { ++h_.bells_; }
   void hostNotice(std::string_view text) override { h_.notices_.emplace_back(text); }
@@ -90,6 +91,7 @@ class SimulatedHost::SimAudio : public AudioSink {
   void stop() override { h_.source_ = nullptr; }
   bool failed() const override { return h_.audioFailed_; }
   std::string name() const override { return "simulated"; }
+  double outputLatency() const override { return h_.latency_; }
 
  private:
   SimulatedHost& h_;
@@ -98,9 +100,9 @@ class SimulatedHost::SimAudio : public AudioSink {
 class SimulatedHost::SimWaiter : public Waiter {
  public:
   explicit SimWaiter(SimulatedHost& h) : h_(h) {}
-  void wait(double maxSeconds) override { h_.wait(maxSeconds); }
+  double wait(double maxSeconds) override { return h_.wait(maxSeconds); }
   void wake() override { ++h_.wakes_; }
-  void onPass() override { h_.advance(h_.passCost_); }
+  void onPass() override { h_.onPass(); }
 
  private:
   SimulatedHost& h_;
@@ -166,9 +168,29 @@ void SimulatedHost::runDueActions() {
   }
 }
 
-void SimulatedHost::wait(double maxSeconds) {
-  if (keyArrived()) return;
-  double until = now_ + std::max(0.0, maxSeconds);
+void SimulatedHost::onPass() {
+  if (!passCharged_) advance(passCost_);
+  passCharged_ = false;
+}
+
+double SimulatedHost::wait(double maxSeconds) {
+  // A deadline ends on the next frame boundary, as a sound device's clock would see it (or
+  // exactly, when it is a hair after the frame where the clock stands).
+  const double asked = now_ + std::max(0.0, maxSeconds);
+  // (Frames count from the sound's start: after a stop of the program they lag the clock.)
+  double until = std::ceil((asked - unrendered_) * rate_ - 1e-6) / rate_ + unrendered_;
+  if (until <= now_) until = asked;
+  // A slow processor does the work of its pass before it sleeps: the pass's cost is spent
+  // at its first wait, and only what is left of the wait is slept. A note that began
+  // meanwhile has woken the program already.
+  if (!passCharged_) {
+    passCharged_ = true;
+    const int wakesBefore = wakes_;
+    advance(passCost_);
+    if (wakes_ != wakesBefore) return 0;
+  }
+  if (keyArrived() || now_ >= until) return 0;
+  const double sleptFrom = now_;
   const auto nextKey = keys_.upper_bound(now_);
   if (nextKey != keys_.end() && nextKey->first < until) until = nextKey->first;
   if (!actions_.empty() && actions_.begin()->first > now_ && actions_.begin()->first < until) {
@@ -181,14 +203,15 @@ void SimulatedHost::wait(double maxSeconds) {
       // Wake just after the first frame of the note has been rendered.
       const std::uint64_t begun = rendered_ + toOnset + 1;
       renderTo(begun);
-      now_ = std::max(now_, static_cast<double>(begun) / rate_);
+      now_ = std::max(now_, static_cast<double>(begun) / rate_ + unrendered_);
       runDueActions();
-      return;
+      return now_ - sleptFrom;
     }
   }
   renderTo(target);
   now_ = until;
   runDueActions();
+  return now_ - sleptFrom;
 }
 
 void SimulatedHost::renderTo(std::uint64_t frame) {

@@ -29,6 +29,8 @@ class SimulatedHost {
   double now() const { return now_; }  // virtual seconds since construction
   // Moves virtual time on; the speaker is rendered exactly up to the new frame.
   void advance(double seconds);
+  // Every main-loop pass costs this much virtual time: spent at its first idle wait, before
+  // it sleeps, or at its end when it does not wait.
   void setPassCost(double seconds) { passCost_ = seconds; }
   // The whole program is stopped for seconds (job control) and continued: virtual time
   // goes on, but nothing runs and nothing is rendered meanwhile.
@@ -49,6 +51,8 @@ class SimulatedHost {
 
   // The audio device breaks: it renders nothing more and reports failed().
   void failAudio();
+  // The simulated device sounds each frame this many seconds after it was rendered.
+  void setOutputLatency(double seconds) { latency_ = seconds; }
 
   // Hands every block the speaker renders to the tap, in order (a track writer keeps them).
   using SampleTap = std::function<void(const float* samples, std::size_t frames)>;
@@ -69,6 +73,8 @@ class SimulatedHost {
   std::uint64_t audibleFrames() const { return audible_; }
   unsigned sampleRate() const { return rate_; }
   int wakes() const { return wakes_; }
+  // Virtual time of each screen presented, in order.
+  const std::vector<double>& presentTimes() const { return presentTimes_; }
   // Trace lines "<microseconds>\t<event>\t<fields>" on the virtual monotonic clock.
   const std::vector<std::string>& traceLines() const { return traceLines_; }
 
@@ -82,7 +88,8 @@ class SimulatedHost {
 
   bool keyArrived() const;
   bool takeKey(KeyStroke& key);
-  void wait(double maxSeconds);
+  double wait(double maxSeconds);
+  void onPass();
   void renderTo(std::uint64_t frame);
   std::uint64_t frameAt(double seconds) const;
   LocalTime localTime() const;
@@ -96,6 +103,7 @@ class SimulatedHost {
   std::multimap<double, std::function<void()>> actions_;
   void runDueActions();
   double passCost_ = 0;
+  bool passCharged_ = false;  // the pass's cost was spent at its first wait
   std::uint64_t rendered_ = 0;
   std::uint64_t audible_ = 0;
   std::multimap<double, KeyStroke> keys_;
@@ -109,10 +117,12 @@ class SimulatedHost {
   bool recordOnsets_ = true;
   SampleTap tap_;
   std::vector<std::string> traceLines_;
+  std::vector<double> presentTimes_;
   std::vector<float> block_;
 
   SampleSource* source_ = nullptr;  // while the simulated sink runs
   bool audioFailed_ = false;
+  double latency_ = 0;
   SimAudio* audio_ = nullptr;  // null once the owner has replaced the sink
   HostPorts host_;
 };

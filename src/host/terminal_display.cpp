@@ -246,6 +246,7 @@ void TerminalDisplay::clearNoticeOutside() {
   }
   noticeOutsideTop_ = -1;
   noticeOutsideRows_ = 0;
+  clearPending_ = true;  // rows outside the screen were cleared
 }
 
 void TerminalDisplay::drawScreen() {
@@ -270,6 +271,7 @@ void TerminalDisplay::drawScreen() {
   }
   if (fullRedraw_) {
     erase();
+    clearPending_ = true;
     drawn_.assign(cells_.size(), kUnknown);
     noticeOutsideTop_ = -1;
     noticeOutsideRows_ = 0;
@@ -292,6 +294,7 @@ void TerminalDisplay::drawScreen() {
   if (covers != noticeCovers_) noticeDrawn_ = false;
   noticeCovers_ = covers;
 
+  bool changed = false;
   for (int row = 0; row < rows_; ++row) {
     if (row >= rows_ - covers) continue;
     for (int column = 0; column < columns_; ++column) {
@@ -299,12 +302,18 @@ void TerminalDisplay::drawScreen() {
       if (drawn_[index] == cells_[index]) continue;
       drawCell(place.top + row, place.left + column, cells_[index]);
       drawn_[index] = cells_[index];
+      changed = true;
     }
   }
   // The notice stays on the terminal until it is erased: nothing else draws over it.
-  if (noticeShown && !noticeDrawn_) drawNotice(layout);
-  placeCursor(place);
-  refresh();
+  if (noticeShown && !noticeDrawn_) {
+    drawNotice(layout);
+    changed = true;
+  }
+  changed = placeCursor(place) || changed;
+  // Curses is refreshed only when the terminal has something new to show.
+  if (changed || clearPending_) refresh();
+  clearPending_ = false;
 }
 
 void TerminalDisplay::drawCell(int row, int column, std::uint16_t cell) {
@@ -342,9 +351,12 @@ void TerminalDisplay::drawNotice(const NoticeLayout& layout) {
   }
 }
 
-void TerminalDisplay::placeCursor(const ScreenPlacement& place) {
+bool TerminalDisplay::placeCursor(const ScreenPlacement& place) {
   const bool show = cursorVisible_ && cursorRow_ >= 1 && cursorRow_ <= rows_ &&
                     cursorColumn_ >= 1 && cursorColumn_ <= columns_;
+  const int at = show ? (place.top + cursorRow_ - 1) * 1000 + place.left + cursorColumn_ - 1 : -1;
+  const bool moved = at != cursorAt_;
+  cursorAt_ = at;
   if (show) {
     leaveok(stdscr, FALSE);
     move(place.top + cursorRow_ - 1, place.left + cursorColumn_ - 1);
@@ -353,6 +365,7 @@ void TerminalDisplay::placeCursor(const ScreenPlacement& place) {
   }
   const int wanted = show ? 1 : 0;
   if (cursorShown_ != wanted) cursorShown_ = curs_set(wanted) == ERR ? -1 : wanted;
+  return moved;
 }
 
 }  // namespace rhythmate::host

@@ -81,6 +81,8 @@ class TerminalDisplay : public Display {
   void tick();
   // The terminal shows the too-small notice instead of the screen.
   bool showsSizeNotice() const { return sizeNoticeShown_; }
+  // When the shown host notice is to end, on the monotonic clock; negative: none.
+  double noticeEndsAt() const { return noticeUntil_ > 0 ? noticeUntil_ : -1; }
 
   static constexpr double kNoticeSeconds = 5.0;
   // Seconds on the monotonic clock.
@@ -91,7 +93,8 @@ class TerminalDisplay : public Display {
   void drawCell(int row, int column, std::uint16_t cell);
   void drawNotice(const NoticeLayout& layout);
   void clearNoticeOutside();
-  void placeCursor(const ScreenPlacement& place);
+  // True when the cursor moved or was shown or hidden.
+  bool placeCursor(const ScreenPlacement& place);
 
   TerminalSession& session_;
   std::array<Glyph, 256> glyphs_{};
@@ -107,6 +110,8 @@ class TerminalDisplay : public Display {
   bool fullRedraw_ = true;
   int cursorShown_ = -1;  // what curs_set last got
   bool sizeNoticeShown_ = false;
+  int cursorAt_ = -2;  // where the terminal's cursor was put: row * 1000 + column, -1 hidden
+  bool clearPending_ = false;  // rows were erased since the last refresh
 
   std::string notice_;                      // CP437 codes
   double noticeUntil_ = 0;                  // 0: not yet shown

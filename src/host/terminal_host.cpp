@@ -79,10 +79,13 @@ TerminalHost::TerminalHost(const HostOptions& options) {
 
   session_ = std::make_unique<TerminalSession>();
   auto display = std::make_unique<TerminalDisplay>(*session_);
-  host_.keys = std::make_unique<TerminalKeys>(*display);
+  auto keys = std::make_unique<TerminalKeys>(*display);
+  // The keys are read only when the wait saw the terminal readable.
+  host_.waiter = std::make_unique<PollWaiter>(
+      session_->inputFd(), [terminalKeys = keys.get()] { terminalKeys->inputMayWait(); });
+  host_.keys = std::move(keys);
   host_.display = std::move(display);
   host_.time = std::make_unique<RealTimeSource>();
-  host_.waiter = std::make_unique<PollWaiter>(session_->inputFd());
   host_.audio = std::move(audio);
   host_.volume = options.volumePercent / 100.0;
   host_.makeSilentSink = makeSilentAudioSink;

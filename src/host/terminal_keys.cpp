@@ -3,7 +3,11 @@
 
 #include <curses.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "host/terminal_restore.h"
 #include "platform/cp437.h"
@@ -205,31 +209,116 @@ TerminalKeys::TerminalKeys(TerminalDisplay& display) : display_(display) {
       define_key(binding.sequence, binding.code);
     }
   }
+  // Every escape sequence curses knows, for the rare one that arrives in pieces.
+  std::vector<int> codes;
+  for (int code = KEY_MIN; code <= KEY_MAX; ++code) codes.push_back(code);
+  for (int code = kKeypad0; code <= kKeypadEnter; ++code) codes.push_back(code);
+  for (int code : codes) {
+    for (int n = 0; n < 8; ++n) {
+      char* bytes = keybound(code, n);
+      if (bytes == nullptr) break;
+      if (bytes[0] == '\033' && bytes[1] != '\0') sequences_.push_back({bytes, code});
+      std::free(bytes);
+    }
+  }
+}
+
+void TerminalKeys::endEscape(std::optional<TerminalInput> next) {
+  // The ESC was alone: what came behind it is given as keys of its own, in order.
+  escapeWaiting_ = false;
+  for (std::size_t i = 1; i < behind_.size(); ++i) {
+    replay_.push_back(TerminalInput{false, static_cast<unsigned char>(behind_[i])});
+  }
+  behind_.clear();
+  if (next) replay_.push_back(*next);
 }
 
 bool TerminalKeys::poll(KeyStroke& key) {
-  // The program asks at every check point, thousands of times a second; after an empty
-  // answer the terminal is left alone for half a millisecond, which no typist notices.
   if (const unsigned resumes = terminalResumeCount(); resumes != resumesSeen_) {
     resumesSeen_ = resumes;
     display_.resume();
   }
   const double now = TerminalDisplay::now();
-  if (now < quietUntil_) return false;
   display_.tick();
+  if (escapeWaiting_ && now >= escapeAt_ + kEscapeSeconds) {
+    // Nothing that makes a key with it came in time: a lone ESC.
+    endEscape(std::nullopt);
+    key = KeyStroke{27, 1};
+    return true;
+  }
+  while (!replay_.empty()) {
+    const TerminalInput input = replay_.front();
+    replay_.pop_front();
+    if (const auto decoded = decodeTerminalKey(input)) {
+      key = *decoded;
+      return true;
+    }
+  }
+  // Curses is asked only when the terminal has something: each question costs a system call.
+  if (!inputMayWait_) return false;
   // Input the PC keyboard cannot produce is skipped; a flood is taken in bounded steps.
   for (int attempt = 0; attempt < 64; ++attempt) {
     wint_t value = 0;
     const int kind = get_wch(&value);
     if (kind == ERR) {
-      quietUntil_ = now + kQuietAfterEmpty;
+      inputMayWait_ = false;
       return false;
     }
     if (kind == KEY_CODE_YES && value == KEY_RESIZE) {
       display_.redraw();
       continue;
     }
-    const auto decoded = decodeTerminalKey(TerminalInput{kind == KEY_CODE_YES, value});
+    const TerminalInput input{kind == KEY_CODE_YES, value};
+    const bool isEscape = !input.isKeyCode && value == 27;
+    if (escapeWaiting_) {
+      if (isEscape || input.isKeyCode || value >= 0x80) {
+        // A key of its own follows: the waiting ESC was alone, and a second ESC waits in
+        // its place.
+        endEscape(isEscape ? std::nullopt : std::optional<TerminalInput>(input));
+        if (isEscape) {
+          escapeWaiting_ = true;
+          escapeAt_ = now;
+          behind_ = "\033";
+        }
+        key = KeyStroke{27, 1};
+        return true;
+      }
+      // A character after the ESC: perhaps the rest of a sequence that came late, after
+      // curses stopped looking. It is matched here against the sequences curses knows.
+      behind_.push_back(static_cast<char>(value));
+      const EscapeSequence* whole = nullptr;
+      bool prefix = false;
+      for (const EscapeSequence& sequence : sequences_) {
+        if (sequence.bytes == behind_) {
+          whole = &sequence;
+          break;
+        }
+        prefix = prefix || sequence.bytes.starts_with(behind_);
+      }
+      if (whole != nullptr) {
+        escapeWaiting_ = false;
+        behind_.clear();
+        const auto decoded =
+            decodeTerminalKey(TerminalInput{true, static_cast<std::uint32_t>(whole->code)});
+        if (decoded) {
+          key = *decoded;
+          return true;
+        }
+        continue;  // a key the PC keyboard does not have
+      }
+      if (prefix) continue;  // more may follow within the ESC's time
+      endEscape(std::nullopt);
+      key = KeyStroke{27, 1};
+      return true;
+    }
+    if (isEscape) {
+      // Curses did not wait for more: this ESC waits out its own time, between passes.
+      escapeWaiting_ = true;
+      escapeAt_ = now;
+      behind_ = "\033";
+      continue;
+    }
+    const auto decoded = decodeTerminalKey(input);
     // The size notice hides the program: Ctrl+C there is the way out.
     if (decoded && decoded->character == kInterruptKey && display_.showsSizeNotice()) {
       throw UserInterrupt{};
@@ -240,6 +329,15 @@ bool TerminalKeys::poll(KeyStroke& key) {
     }
   }
   return false;
+}
+
+double TerminalKeys::secondsUntilDue() const {
+  const double now = TerminalDisplay::now();
+  double due = display_.noticeEndsAt();
+  if (escapeWaiting_ && (due < 0 || escapeAt_ + kEscapeSeconds < due)) {
+    due = escapeAt_ + kEscapeSeconds;
+  }
+  return due < 0 ? -1 : std::max(0.0, due - now);
 }
 
 }  // namespace rhythmate::host

@@ -17,8 +17,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "host/terminal_display.h"
 #include "platform/ports.h"
@@ -55,6 +58,12 @@ std::span<const KeyBinding> terminalKeyBindings();
 // The PC keystroke for a terminal input; nothing for input the PC keyboard cannot produce.
 std::optional<KeyStroke> decodeTerminalKey(TerminalInput input);
 
+// Escape sequences are told from a lone ESC without ever blocking: curses is asked never to
+// wait for the rest of a sequence (ESCDELAY 0). An ESC that arrives alone waits here for
+// kEscapeSeconds; the idle wait sleeps until then. Characters that follow within that time
+// are matched against the sequences curses knows, so a sequence that came in two pieces
+// still decodes as its key. When the time is up, or what follows can be no sequence, the ESC
+// is a key of its own and the characters behind it follow as keys.
 class TerminalKeys : public KeySource {
  public:
   // Binds the keypad and the common cursor and function key sequences. The display is told
@@ -62,12 +71,29 @@ class TerminalKeys : public KeySource {
   explicit TerminalKeys(TerminalDisplay& display);
 
   bool poll(KeyStroke& key) override;
+  // While an ESC waits: the seconds until it counts as a lone ESC (or until a host notice
+  // is to be taken down, which is checked at each poll).
+  double secondsUntilDue() const override;
+  // Called by the waiter when the terminal may have input: only then is curses asked.
+  void inputMayWait() { inputMayWait_ = true; }
+
+  static constexpr double kEscapeSeconds = 0.025;
 
  private:
-  static constexpr double kQuietAfterEmpty = 0.0005;  // seconds
+  struct EscapeSequence {
+    std::string bytes;  // ESC first
+    int code;           // the key code curses gives for it
+  };
+  void endEscape(std::optional<TerminalInput> next);
+
   TerminalDisplay& display_;
-  double quietUntil_ = 0;
-  unsigned resumesSeen_ = 0;
+  unsigned resumesSeen_ = 0;  // resumes after a stop already redrawn for
+  std::vector<EscapeSequence> sequences_;
+  bool inputMayWait_ = true;          // the terminal may hold input
+  bool escapeWaiting_ = false;        // an ESC came alone and waits out its time
+  double escapeAt_ = 0;               // when it came, on the monotonic clock
+  std::string behind_;                // that ESC and the characters that came after it
+  std::deque<TerminalInput> replay_;  // keys to give before asking curses again
 };
 
 }  // namespace rhythmate::host

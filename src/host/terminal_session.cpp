@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,8 @@ TerminalSession::TerminalSession() {
   }
 
   saveTerminalSettings(STDOUT_FILENO);
+  // Installed before curses starts: curses then finds a stop handler of the program's and
+  // leaves the stop signal alone, instead of blocking and unblocking it around every refresh.
   installTerminalRestoreHandlers();
 
   // The size comes from the terminal itself. LINES or COLUMNS in the environment would fix
@@ -140,7 +143,11 @@ TerminalSession::TerminalSession() {
   }
   set_term(screen);
 
-  set_escdelay(25);
+  // Curses never waits inside a read for the rest of an escape sequence: the key source
+  // tells a lone ESC by a timeout of its own that the idle wait sleeps out.
+  set_escdelay(0);
+  // No look for typed keys (a zero-timeout poll) in the middle of every refresh.
+  typeahead(-1);
   nonl();
   raw();
   noecho();

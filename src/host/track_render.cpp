@@ -215,9 +215,9 @@ class RenderWaiter : public Waiter {
  public:
   RenderWaiter(std::unique_ptr<Waiter> inner, Render& render)
       : inner_(std::move(inner)), render_(render) {}
-  void wait(double maxSeconds) override {
+  double wait(double maxSeconds) override {
     render_.beforeWait();
-    inner_->wait(maxSeconds);
+    return inner_->wait(maxSeconds);
   }
   void wake() override { inner_->wake(); }
   void onPass() override { inner_->onPass(); }

@@ -33,6 +33,8 @@ class MusicQueue {
   void stopSound();
   // Program thread, at check points: runs a due low-queue handler (one at a time).
   void runDueEvents();
+  // Notes wait but nothing sounds yet: the first of them begins a new run at once.
+  bool waitingToSound() const { return queuedNotes() > 0 && speaker_.silent(); }
   // Program thread, at check points: the next note start for the trace.
   bool takeNoteStart(NoteOnset& onset) { return speaker_.takeNoteStart(onset); }
 

@@ -1,10 +1,17 @@
 #include "platform/pc.h"
 
+#include <algorithm>
+
 namespace rhythmate {
 namespace {
 
 // The rate of a silent sink made before the sound has a device to follow.
 constexpr unsigned kDefaultSampleRate = 48000;
+// With nothing due at all (a question waiting for its answer) the wait still ends now and
+// then; it costs one wake-up a second.
+constexpr double kLongestWait = 1.0;
+// The moment of a screen held until the next note begins.
+constexpr double kAtNextNoteStart = 1e300;
 
 }  // namespace
 
@@ -48,12 +55,21 @@ void Pc::replaceFailedSound() {
 
 void Pc::drainNoteStarts() {
   NoteOnset onset;
+  bool begun = false;
   while (music_.takeNoteStart(onset)) {
+    begun = true;
     if (!host_.trace) continue;
     traceFields_ = std::to_string(onset.index);
     traceFields_ += '\t';
     traceFields_ += std::to_string(onset.frame);
     host_.trace->event("note-start", traceFields_);
+  }
+  if (!begun) return;
+  // Screens drawn before the first note of a run began are shown when it is heard.
+  const double due = now() + std::max(0.0, host_.audio->outputLatency());
+  for (int i = 0; i < heldCount_; ++i) {
+    HeldScreen& held = held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)];
+    if (held.due == kAtNextNoteStart) held.due = due;
   }
 }
 
@@ -61,6 +77,7 @@ void Pc::checkPoint() {
   KeyStroke key;
   while (!(keysAreData_ && keyboard_.waiting() >= KeyboardBuffer::kMaxWaiting) &&
          host_.keys->poll(key)) {
+    keysArrived_ = true;
     if (!keyboard_.push(key)) beep();
   }
   // After a stop the sound sink starts again from where it was: the queue goes on as if
@@ -76,15 +93,84 @@ void Pc::checkPoint() {
        notice = host_.audio->takeNotice()) {
     host_.display->hostNotice(notice);
   }
-  if (text_.takeChanged()) {
-    host_.display->present(text_.screenView());
-    if (host_.trace) host_.trace->event("screen-flush", std::to_string(text_.visiblePage()));
-  }
+  if (text_.takeChanged()) takeScreen();
 }
 
-void Pc::idleWait() {
-  host_.waiter->wait(0.001);
+void Pc::takeScreen() {
+  // What is drawn is what is heard: while notes play through a device that sounds them
+  // `latency` seconds after they begin here, the screen waits as long. With nothing queued
+  // (a question, a stopped run) it goes out at once, so typed keys echo without delay.
+  // A run that has been queued but not yet begun (its first beat is shown at once when
+  // queued) is shown when its first note begins.
+  const double latency = host_.audio->outputLatency();
+  const double due = music_.waitingToSound()
+                         ? kAtNextNoteStart
+                         : now() + (latency > 0 && music_.queuedNotes() > 0 ? latency : 0);
+  // Nothing sounds yet, so nothing older waits to be heard: the new picture replaces them.
+  if (due == kAtNextNoteStart) heldCount_ = 0;
+  HeldScreen* slot;
+  if (heldCount_ < kHeldScreens) {
+    slot = &held_[static_cast<std::size_t>((heldFirst_ + heldCount_) % kHeldScreens)];
+    ++heldCount_;
+    slot->due = due;
+  } else {
+    // Full: the newest held screen takes the newer picture and keeps its moment.
+    slot = &held_[static_cast<std::size_t>((heldFirst_ + heldCount_ - 1) % kHeldScreens)];
+  }
+  const ScreenView view = text_.screenView();
+  std::copy_n(view.cells, view.rows * view.columns, slot->cells.begin());
+  slot->view = view;
+  slot->page = text_.visiblePage();
+}
+
+void Pc::presentDue() {
+  // Of the screens that are due, only the newest is shown: one flush, the latest picture.
+  const double t = now();
+  int latest = -1;
+  for (int i = 0; i < heldCount_; ++i) {
+    if (held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)].due <= t) latest = i;
+  }
+  if (latest < 0) return;
+  presentedSinceWait_ = true;
+  HeldScreen& shown = held_[static_cast<std::size_t>((heldFirst_ + latest) % kHeldScreens)];
+  shown.view.cells = shown.cells.data();
+  host_.display->present(shown.view);
+  if (host_.trace) host_.trace->event("screen-flush", std::to_string(shown.page));
+  heldFirst_ = (heldFirst_ + latest + 1) % kHeldScreens;
+  heldCount_ -= latest + 1;
+}
+
+void Pc::dueIn(double seconds) {
+  const double at = now() + std::max(0.0, seconds);
+  if (deadline_ < 0 || at < deadline_) deadline_ = at;
+}
+
+IdleSleep Pc::idleWait() {
+  if (text_.takeChanged()) takeScreen();
+  presentDue();
+  double until = deadline_;
+  deadline_ = -1;
+  for (int i = 0; i < heldCount_; ++i) {
+    const double due = held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)].due;
+    if (due != kAtNextNoteStart && (until < 0 || due < until)) until = due;
+  }
+  const double start = now();
+  const double keysDue = host_.keys->secondsUntilDue();
+  if (keysDue >= 0 && (until < 0 || start + keysDue < until)) until = start + keysDue;
+  // Keys that came in during the pass are work to do before sleeping.
+  if (keysArrived_) until = start;
+  IdleSleep sleep;
+  sleep.slept =
+      host_.waiter->wait(until < 0 ? kLongestWait : std::clamp(until - start, 0.0, kLongestWait));
+  const double woke = now();
+  // Awake from the last wake-up until this sleep began (a slow processor may still have
+  // been at work inside the wait).
+  sleep.awake = awakeSince_ < 0 ? 0 : std::max(0.0, woke - sleep.slept - awakeSince_);
+  awakeSince_ = woke;
+  presentedSinceWait_ = false;
   checkPoint();
+  keysArrived_ = false;  // those that came now are taken by the caller before it waits again
+  return sleep;
 }
 
 std::string Pc::inkey() {
@@ -99,6 +185,9 @@ void Pc::beep() {
 }
 
 void Pc::endPass() {
+  if (text_.takeChanged()) takeScreen();
+  if (!presentedSinceWait_) presentDue();
+  presentedSinceWait_ = false;
   host_.waiter->onPass();
 }
 

@@ -2,6 +2,8 @@
 // Everything the program sees goes through this object.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,13 @@
 #include "platform/text_adapter.h"
 
 namespace rhythmate {
+
+// What an idle wait took: the seconds it slept, and the seconds the program was awake
+// between the previous wait and this one (the work of a pass).
+struct IdleSleep {
+  double slept = 0;
+  double awake = 0;
+};
 
 class Pc {
  public:
@@ -32,18 +41,26 @@ class Pc {
   Clock& clock() { return clock_; }
 
   // A check point: after a stop of the program the sound sink is started again; keys that
-  // arrived go into the keyboard buffer (a full buffer drops the key
-  // with a beep; while keys are data they wait at the host instead), a due low-queue handler runs,
-  // a failed sound device is replaced by the silent one, what the sink says about the sound
-  // becomes a host notice, and the shown page goes to the display when it changed.
+  // arrived go into the keyboard buffer (a full buffer drops the key with a beep; while keys
+  // are data they wait at the host instead), a due low-queue handler runs, a failed sound
+  // device is replaced by the silent one, what the sink says about the sound becomes a host
+  // notice, and a changed shown page is taken for the display (presented at the next idle
+  // wait or pass end, and while sound plays through a device with an output latency, only
+  // when that sound is heard).
   void checkPoint();
-  // An idle moment: waits at most about a millisecond, waking early for a key or a note
-  // that begins; then a check point.
-  void idleWait();
+  // Called by the program when something it shows changes in `seconds` (a message expires,
+  // the run timer's next visible digit): the next idle wait ends by then.
+  void dueIn(double seconds);
+  // An idle moment: presents the screen when it is due, then sleeps until the earliest
+  // thing that is due (a key, a note that begins, a deadline given with dueIn, a screen
+  // waiting to be presented, the key decoder's timeout); then a check point.
+  IdleSleep idleWait();
   // One key read without waiting: "" when none, one character, or "\0" + scan code.
   std::string inkey();
   void beep();
-  // The end of a main-loop pass (a simulated host charges the cost of a pass here).
+  // The end of a main-loop pass: a changed screen goes to the display unless one was
+  // presented since the last wait (one terminal flush at a time); then a simulated host
+  // charges the cost of a pass.
   void endPass();
   // One trace line from the program (the beat engine's steps), when a trace is kept.
   void trace(std::string_view name, std::string_view fields);
@@ -66,6 +83,27 @@ class Pc {
   void startSound();
   void replaceFailedSound();
   void drainNoteStarts();
+  void takeScreen();
+  void presentDue();
+  double now() const { return host_.time->monotonicSeconds(); }
+
+  // Screens waiting to be presented: while sound plays through a device with an output
+  // latency, each screen waits until the sound it shows is heard. Oldest first.
+  struct HeldScreen {
+    double due = 0;
+    ScreenView view;
+    int page = 0;
+    std::array<std::uint16_t, kRows * kMaxColumns> cells{};
+  };
+  static constexpr int kHeldScreens = 16;
+  std::array<HeldScreen, kHeldScreens> held_{};
+  int heldFirst_ = 0;
+  int heldCount_ = 0;
+  bool liveScreenChanged_ = false;   // the adapter's screen waits, to be shown at once
+  bool presentedSinceWait_ = false;  // one flush between two waits
+  bool keysArrived_ = false;         // since the last idle wait's own check point
+  double deadline_ = -1;             // monotonic seconds; negative: none given
+  double awakeSince_ = -1;           // when the last idle wait ended
 
   HostPorts& host_;
   TextAdapter text_;

@@ -43,6 +43,9 @@ class KeySource {
   virtual ~KeySource() = default;
   // Takes the next keystroke that has arrived, without waiting. False when none.
   virtual bool poll(KeyStroke& key) = 0;
+  // Seconds until poll must be asked again even when nothing new arrives (a lone ESC
+  // waiting out its timeout); negative when nothing is due. Asked before each idle wait.
+  virtual double secondsUntilDue() const { return -1; }
 };
 
 // Local wall time as the clock services need it.
@@ -117,16 +120,18 @@ class AudioSink {
   virtual std::string failure() const { return {}; }
 };
 
-// Lets the program thread sleep briefly until something happens.
+// Lets the program thread sleep until something happens.
 class Waiter {
  public:
   virtual ~Waiter() = default;
-  // Waits at most maxSeconds, returning early when a key arrives or wake() is called.
-  virtual void wait(double maxSeconds) = 0;
+  // Waits at most maxSeconds (the program's next deadline), returning early when a key
+  // arrives or wake() is called (a note began). Returns the seconds it slept.
+  virtual double wait(double maxSeconds) = 0;
   // May be called from the audio thread: must not block.
   virtual void wake() = 0;
   // Called by the program at the end of every main-loop pass (a simulated host charges the
-  // cost of a pass here; real hosts do nothing).
+  // cost of a pass here, or at the pass's first wait before it sleeps; real hosts do
+  // nothing).
   virtual void onPass() {}
 };
 

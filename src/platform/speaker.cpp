@@ -72,7 +72,10 @@ void Speaker::applyStop() {
   if (stopTail <= appliedStop_) return;
   appliedStop_ = stopTail;
   // A note queued after the stop plays on; one queued before it is cut.
-  if (playing_ && currentPosition_ < stopTail) playing_ = false;
+  if (playing_ && currentPosition_ < stopTail) {
+    playing_ = false;
+    silent_.store(true, std::memory_order_release);
+  }
   if (readPosition_ < stopTail) {
     readPosition_ = stopTail;
     head_.store(readPosition_, std::memory_order_release);
@@ -93,6 +96,7 @@ bool Speaker::beginNext() {
     timeline_.restart();
   }
   playing_ = true;
+  silent_.store(false, std::memory_order_release);
   onset_ = position_;
   // A pause sounds nothing from its very first frame.
   soundEnd_ = current_.pause
@@ -131,6 +135,7 @@ void Speaker::render(float* out, std::size_t frames) {
     if (!playing_ || position_ >= end_) {
       if (!beginNext()) {
         playing_ = false;
+        silent_.store(true, std::memory_order_release);
         std::memset(out + done, 0, (frames - done) * sizeof(float));
         position_ += frames - done;
         return;

@@ -47,6 +47,9 @@ class Speaker : public SampleSource {
   void stop();
   // Note starts for the trace, oldest first. False when none is left.
   bool takeNoteStart(NoteOnset& onset);
+  // True while nothing sounds (nothing queued yet, or the queue ran dry or was stopped):
+  // a note queued now starts a new run at the next frame the sink renders.
+  bool silent() const { return silent_.load(std::memory_order_acquire); }
 
   // The low-queue event: due when a note begins while n notes wait.
   void armLow(int n);
@@ -97,7 +100,8 @@ class Speaker : public SampleSource {
   std::uint64_t readPosition_ = 0;
   std::uint64_t appliedStop_ = 0;
   bool playing_ = false;
-  bool held_ = false;  // no note begins while set
+  bool held_ = false;               // no note begins while set
+  std::atomic<bool> silent_{true};  // playing_ as the program thread may read it
   MusicNote current_{};
   std::uint64_t currentPosition_ = 0;  // ring position of the current note
   std::uint64_t runStart_ = 0;

@@ -4,6 +4,7 @@
 // on the statistics being live; the measurement is always taken.
 #include "supervision/bar_statistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,6 +23,23 @@
 
 namespace rhythmate {
 namespace {
+
+// The run timer's fine digits move faster than anyone reads them: it is drawn at most 50
+// times a second.
+constexpr double kTimerRedrawGap = 0.02;
+
+// Seconds until the run timer, now showing `t`, shows something else (formatDuration's
+// templates: tenths of milliseconds, hundredths, whole seconds, whole minutes).
+double timerChangeIn(double t) {
+  if (t < 3600.0) return kTimerRedrawGap;
+  if (t + 0.5 < kSecondsPerDay) return std::floor(t + 0.5) + 0.5 - t;
+  return (std::floor(t / 60.0 + 0.5) + 0.5) * 60.0 - t;
+}
+
+// Seconds until the activity indicator's phase (1/8 s) moves on.
+double indicatorChangeIn(double now) {
+  return (std::floor(now * 8.0) + 1.0) / 8.0 - now;
+}
 
 // The activity indicator in the top-left corner: a phase that moves every 1/8 s.
 // elements is the first of the four spinner characters (1 running, 5 stopped).
@@ -63,6 +81,7 @@ void startTiming(Context& ctx) {
   stats.runStart = stats.clockNow;
   stats.clockBefore = stats.clockNow;
   stats.elapsedAtBarStart = 0;
+  stats.timerRedrawAt = 0;
   ctx.load.loadMargin = 0;
 }
 
@@ -148,20 +167,32 @@ void refreshClockLines(Context& ctx) {
     printAt(ctx, 23, kStatsLabelColumn, "Time    : ");
     printCodes(ctx, time);
   }
+  const double now = clock.clockSeconds();
+  double changeIn = std::floor(now) + 1.0 - now;  // the next second of the time of day
   if (isIdle(ctx)) {
-    stats.clockNow = clock.clockSeconds();
+    stats.clockNow = static_cast<float>(now);
     drawIndicator(ctx, 5, stats.stoppedPhaseDrawn);
+    changeIn = std::min(changeIn, indicatorChangeIn(now));
   }
+  wakeAfterClockSeconds(ctx, changeIn);
 }
 
 void showElapsed(Context& ctx) {
   if (!liveStatsOnMainPage(ctx) || ctx.pc.music().queuedNotes() <= 0) return;
   BarStatistics& stats = ctx.stats;
-  applyPreset(ctx, kLabel);
-  at(ctx, 22, kStatsValueColumn);
-  formatDuration(ctx, stats.clockNow - stats.runStart);  // leaves the normal preset
+  const float shown = stats.clockNow - stats.runStart;
+  if (shown >= stats.timerRedrawAt) {
+    applyPreset(ctx, kLabel);
+    at(ctx, 22, kStatsValueColumn);
+    formatDuration(ctx, shown);  // leaves the normal preset
+    stats.timerRedrawAt =
+        static_cast<float>(shown + std::max(kTimerRedrawGap, timerChangeIn(shown)));
+  }
   stats.clockNow = ctx.pc.clock().clockSeconds();
   drawIndicator(ctx, 1, stats.runningPhaseDrawn);
+  const double now = stats.clockNow;
+  const double timerIn = stats.timerRedrawAt - (now - stats.runStart);
+  wakeAfterClockSeconds(ctx, std::min(timerIn, indicatorChangeIn(now)));
 }
 
 void toggleFineUnits(Context& ctx) {

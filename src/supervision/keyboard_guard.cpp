@@ -77,6 +77,9 @@ void guardKeyboard(Context& ctx) {
   }
   trackHeldKey(ctx);
   nagRelease(ctx);
+  // A different key waits in the lookahead, or more keys in the buffer: the next pass
+  // takes them without sleeping first.
+  if (holdsKey(guard.lookahead) || ctx.pc.keyboard().waiting() > 0) ctx.pc.dueIn(0);
 }
 
 void handOverKey(Context& ctx) {
@@ -126,12 +129,20 @@ void trackHeldKey(Context& ctx) {
       if (isIdle(ctx) || liveStatsOnMainPage(ctx)) printAt(ctx, 1, 40, "■");
     }
   }
+  // The episode ends when no repeat follows within the gap: wake to take the mark down.
+  if (guard.heldEpisode != 0 && guard.collectedCount == 0) {
+    wakeAfterClockSeconds(ctx, kRepeatGap - clockSecondsSince(ctx, guard.lastRepeatAt));
+  }
 }
 
 void nagRelease(Context& ctx) {
   const KeyGuard& guard = ctx.guard;
   if (guard.heldEpisode == 0 || ctx.frame.message.messageKey == kErrorTilt) return;
-  if (clockSecondsSince(ctx, guard.heldSince) < kHoldTooLong) return;
+  const float held = clockSecondsSince(ctx, guard.heldSince);
+  if (held < kHoldTooLong) {
+    wakeAfterClockSeconds(ctx, kHoldTooLong - held);
+    return;
+  }
   requestMessage(ctx, kErrorReleaseKey, cp437(" Yeah, yeah, ENOUGH!  Release that key! "),
                  kUntilCleared, kWarning, blinking(kAlert));
   showMessage(ctx);

@@ -3,14 +3,19 @@
 // margin stays below -3, work is shed in this order: the statistics display, a page that
 // redraws at every beat, and finally the tempo itself.
 //
-// Our idle pass sleeps until the next note begins or a key arrives, for at most about a
-// millisecond. The count therefore measures spare time in slices of about a millisecond
-// (a beat at the fastest tempo still leaves dozens), and it falls below three exactly when
-// the passes themselves take most of the hand-over interval: the balance point keeps its
-// meaning, only the unit of slack is bounded instead of being "as fast as the processor".
+// Our idle pass does not spin: it sleeps until the next thing is due (a note that begins, a
+// key, the next visible change of the screen), often for a whole beat. So that the count
+// still measures spare time, an idle pass counts as many idle passes as it could have run
+// in the time it slept: the whole milliseconds it slept, or on a processor whose pass takes
+// longer than a millisecond, the whole passes (and at least one). On any ordinary machine a
+// pass takes microseconds and the count is in milliseconds, so a beat at the fastest tempo
+// still leaves dozens; on a processor whose passes fill the hand-over interval it is the
+// number of passes, as when the loop spun, and falls below three exactly when the passes
+// take most of that interval. The balance point keeps its meaning.
 #include "supervision/load_supervision.h"
 #include "pages/main_page_fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -52,6 +57,13 @@ std::string paddedTo40(std::string text) {
 }
 
 }  // namespace
+
+float idlePassesFor(const IdleSleep& sleep) {
+  constexpr double kSlice = 0.001;  // seconds: the unit of slack on a fast processor
+  // The margin keeps a sleep of exactly n slices (on a virtual clock) from counting n - 1.
+  const double passes = std::floor(sleep.slept / std::max(kSlice, sleep.awake) + 1e-6);
+  return static_cast<float>(std::max(1.0, passes));
+}
 
 void idleWork(Context& ctx) {
   if (freeStringSpace() < kLowStringSpace) {

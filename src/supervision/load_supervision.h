@@ -5,11 +5,14 @@
 namespace rhythmate {
 
 struct Context;
+struct IdleSleep;
 
 enum class SuppressionReason { Processor, Manual, Tempo };
 
 // On idle passes: a string collection when space runs low, then the run timer.
 void idleWork(Context& ctx);
+// How many idle passes an idle pass counts for, from what its wait took (at least one).
+float idlePassesFor(const IdleSleep& sleep);
 // After each hand-over to the note queue: judges the spare passes and sheds work
 // (statistics, a costly page, tempo) while the processor keeps falling behind.
 void checkLoad(Context& ctx);

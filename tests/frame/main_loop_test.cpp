@@ -3,6 +3,7 @@
 // one wakes for every note that begins, so each beat is taken the moment it sounds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -56,17 +57,23 @@ TEST(MainLoop, AWaitingKeyHoldsBackTheDisplayWorkOfItsPassAndIsDispatchedAtItsEn
   EXPECT_NE(s.rowText(0, 16), barLine);
 }
 
-TEST(MainLoop, WhileIdleAPassSleepsAMillisecondAndWakesAtOnceForAKey) {
+TEST(MainLoop, WhileIdleAPassSleepsUntilTheNextVisibleChangeAndWakesAtOnceForAKey) {
   Session s;
   s.enter("4 4 4 4", "120");
   s.runFor(0.2);
+  // On the stopped Main page only the activity indicator (every 1/8 s on the clock) and the
+  // time of day change: each pass wakes just after one of those moments.
   const double start = s.sim.now();
   int passes = 0;
-  while (s.sim.now() < start + 0.1) {
+  while (s.sim.now() < start + 2.0) {
     mainLoopPass(s.ctx);
     ++passes;
+    const double clock = s.pc.clock().clockSeconds();
+    const double sinceEighth = clock - std::floor(clock * 8) / 8;
+    EXPECT_LT(sinceEighth, 0.005) << "woke at " << s.sim.now();
   }
-  EXPECT_EQ(passes, 100);  // neither spinning nor sleeping longer
+  EXPECT_GE(passes, 16);
+  EXPECT_LE(passes, 17);
   EXPECT_EQ(s.pc.music().queuedNotes(), 0);
   EXPECT_EQ(s.ctx.engine.barsQueued, 0);
   EXPECT_EQ(s.ctx.load.idlePasses, 0);

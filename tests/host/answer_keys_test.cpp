@@ -123,7 +123,10 @@ TEST(AnsweringKeys, TypesOneKeyPerCheckPointOnceTheLastIsTaken) {
 class CountingWaiter : public Waiter {
  public:
   explicit CountingWaiter(int& waits) : waits_(waits) {}
-  void wait(double) override { ++waits_; }
+  double wait(double) override {
+    ++waits_;
+    return 0;
+  }
   void wake() override {}
 
  private:

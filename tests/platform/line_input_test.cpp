@@ -58,7 +58,7 @@ TEST_F(LineInputTest, EchoesAfterThePromptAndEndsTheLine) {
   EXPECT_EQ(sim.lastView().cursorColumn, 20);
   // Afterwards the cursor is hidden.
   EXPECT_FALSE(text.cursorVisible());
-  pc.checkPoint();
+  pc.endPass();
   EXPECT_FALSE(sim.lastView().cursorVisible);
 }
 

@@ -347,7 +347,7 @@ TEST_F(MusicQueueTest, LowQueueHandlerThatThrowsDoesNotBlockLaterEvents) {
 
 class CountingWaiter : public Waiter {
  public:
-  void wait(double) override {}
+  double wait(double) override { return 0; }
   void wake() override { ++wakes; }
   int wakes = 0;
 };

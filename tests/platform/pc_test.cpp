@@ -41,12 +41,17 @@ TEST_F(PcTest, AFullKeyboardBufferDropsTheKeyWithABell) {
   EXPECT_EQ(typed, "abcdefghijklmno");
 }
 
-TEST_F(PcTest, IdleWaitWaitsAboutAMillisecondOrUntilAKeyArrives) {
+TEST_F(PcTest, IdleWaitSleepsUntilTheEarliestDeadlineOrAKey) {
+  pc.dueIn(0.5);
+  pc.dueIn(0.25);  // the earliest counts
+  EXPECT_NEAR(pc.idleWait().slept, 0.25, 1e-9);
+  EXPECT_NEAR(sim.now(), 0.25, 1e-9);
+  pc.idleWait();  // a deadline is good for one wait; with none the wait ends within a second
+  EXPECT_NEAR(sim.now(), 1.25, 1e-9);
+  sim.scriptKey(1.2514, KeyStroke{'x', 45});
+  pc.dueIn(0.5);
   pc.idleWait();
-  EXPECT_NEAR(sim.now(), 0.001, 1e-12);
-  sim.scriptKey(0.0014, KeyStroke{'x', 45});
-  pc.idleWait();
-  EXPECT_NEAR(sim.now(), 0.0014, 1e-12);
+  EXPECT_NEAR(sim.now(), 1.2514, 1e-12);
   EXPECT_EQ(pc.inkey(), "x");
 }
 
@@ -73,7 +78,7 @@ TEST_F(PcTest, ADueLowQueueHandlerRunsAtTheNextCheckPoint) {
 }
 
 TEST_F(PcTest, NoteStartsAndScreenFlushesGoToTheTrace) {
-  pc.checkPoint();  // the first screen
+  pc.endPass();  // the first screen
   const std::size_t before = sim.traceLines().size();
   pc.music().playMusic("MBT120C64C64");
   sim.advance(0.05);
@@ -83,18 +88,24 @@ TEST_F(PcTest, NoteStartsAndScreenFlushesGoToTheTrace) {
             (std::vector<std::string>{"50000\tnote-start\t0\t0", "50000\tnote-start\t1\t1500"}));
   pc.text().write("A");
   pc.checkPoint();
+  EXPECT_EQ(sim.traceLines().back(), "50000\tnote-start\t1\t1500");  // shown at the pass end
+  pc.endPass();
   EXPECT_EQ(sim.traceLines().back(), "50000\tscreen-flush\t0");
 }
 
-TEST_F(PcTest, TheShownPageGoesToTheDisplayOnlyWhenItChanged) {
-  pc.checkPoint();
+TEST_F(PcTest, TheShownPageGoesToTheDisplayOnceAPassOnlyWhenItChanged) {
+  pc.endPass();
   const int first = sim.presents();
   EXPECT_EQ(first, 1);
-  pc.checkPoint();
+  pc.endPass();
   EXPECT_EQ(sim.presents(), first);
   pc.text().locate(2, 3);
-  pc.text().write("Hi");
+  pc.text().write("H");
   pc.checkPoint();
+  pc.text().write("i");
+  pc.checkPoint();
+  EXPECT_EQ(sim.presents(), first);
+  pc.endPass();  // one flush for the pass, with the latest picture
   EXPECT_EQ(sim.presents(), first + 1);
   EXPECT_EQ(sim.lastCell(2, 3) & 0xFF, 'H');
   EXPECT_EQ(sim.lastCell(2, 4) & 0xFF, 'i');

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state_tests.h"
 #include "frame/main_loop.h"
 #include "support/engine_session.h"
 
@@ -169,7 +170,9 @@ TEST(LoadEscalation, BelowTempo37TheRhythmEntryReturnsOnceTheMessageHasExpired) 
   EngineSession s;
   runUntilTooSlow(s);
   ASSERT_FALSE(HasFailure());
-  const double shownNow = s.sim.now();
+  // The pass that showed the message may sleep on until its next note: time runs from the
+  // moment it was shown.
+  const double shownNow = s.sim.now() - clockSecondsSince(s.ctx, s.ctx.frame.message.shownAt);
   bool playingBeforeExpiry = false;
   bool entryAfterExpiry = false;
   s.sim.onTime(shownNow + 3.5, [&] {

@@ -18,6 +18,8 @@ namespace rhythmate::testing {
 namespace {
 
 constexpr double kFrame = 1.0 / 48000;
+// The run timer is drawn at most 50 times a second: what it shows may be this much behind.
+constexpr double kTimerRedraw = 0.02;
 
 // 00:00:01 on 24 December 2026: clock readings close to 0 are fine-grained in single
 // precision, so the measurement is limited only by the moment a bar start is noticed.
@@ -140,8 +142,9 @@ TEST_P(MeasuredTempo, EqualsTheSetTempoWhenTheQueueIsExact) {
   EXPECT_EQ(s.textAt(0, 21, 23, 9), "Time/Bar:");
   EXPECT_NEAR(secondsShown(valueOf(s, 21)), bar, 0.0002);
   EXPECT_EQ(s.textAt(0, 22, 23, 9), "-Timer  :");
-  // The run timer counts from the first note and is redrawn on every idle pass.
-  EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.003);
+  // The run timer counts from the first note and is redrawn on idle passes, 50 times a
+  // second at the most.
+  EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.003 + kTimerRedraw);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rhythms, MeasuredTempo,
@@ -178,7 +181,7 @@ TEST(StatisticsBox, AWholeRunOnTheMainPageAtNoon) {
   EXPECT_EQ(s.presetAt(0, 21, 40), kInverse);
   EXPECT_EQ(s.textAt(0, 22, 23, 9), "-Timer  :");
   EXPECT_EQ(s.presetAt(0, 22, 23), kLabel);
-  EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.005);
+  EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.005 + kTimerRedraw);
   EXPECT_EQ(s.presetAt(0, 22, 32), kLabel);
 
   s.runUntil(firstNote + 2 * 10 + 1);  // in the middle of bar 11
@@ -190,7 +193,7 @@ TEST(StatisticsBox, AWholeRunOnTheMainPageAtNoon) {
   EXPECT_EQ(s.presetAt(0, 20, 33), kLabel);
   EXPECT_EQ(s.presetAt(0, 21, 23), kNormal);
   EXPECT_EQ(s.presetAt(0, 21, 35), kNormal);
-  EXPECT_NEAR(secondsShown(valueOf(s, 22)), 21.0, 0.005);
+  EXPECT_NEAR(secondsShown(valueOf(s, 22)), 21.0, 0.005 + kTimerRedraw);
   // The clock lines: the time of day of the simulated clock, the date as dd/mm-yy.
   EXPECT_EQ(statsRow(s, 23), "Time    : 12:00:" + std::to_string(static_cast<int>(s.sim.now())));
   EXPECT_EQ(s.presetAt(0, 23, 23), kNormal);
@@ -312,7 +315,7 @@ TEST(StatisticsBox, MidnightDuringARun) {
   EXPECT_LT(largestStep, 0.1) << "the run timer jumped";
   // Before midnight the readings step by 1/128 s; the timer is as exact as that.
   const double step = clockStep(86399.0f);
-  EXPECT_NEAR(lastShown, s.sim.now() - firstNote, step + 0.002);
+  EXPECT_NEAR(lastShown, s.sim.now() - firstNote, step + 0.002 + kTimerRedraw);
   ASSERT_GE(bars.size(), 8u);
   for (const BarRecord& b : bars) {
     if (b.barNumber < 2) continue;
@@ -340,7 +343,7 @@ TEST(StatisticsBox, MidnightWhileIdleOnlyRedrawsTheDate) {
   s.runFor(4.5);
   const double firstNote = firstOnsetAfter(s, tapped);
   EXPECT_EQ(statsRow(s, 19), "-Actual : 120.00  ");
-  EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.005);
+  EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.005 + kTimerRedraw);
 }
 
 // A step of the system clock during a run: the run timer, the bar times and the tempo
@@ -392,7 +395,7 @@ TEST_P(ClockStep, DurationsFollowTheSteadyClock) {
   }
   const double step = clockStep(86399.0f);
   EXPECT_LT(largestStep, 0.1) << "the run timer jumped";
-  EXPECT_NEAR(lastShown, s.sim.now() - firstNote, step + 0.002);
+  EXPECT_NEAR(lastShown, s.sim.now() - firstNote, step + 0.002 + kTimerRedraw);
   ASSERT_GE(bars.size(), 8u);
   for (const BarRecord& b : bars) {
     if (b.barNumber < 2) continue;

@@ -21,6 +21,8 @@ void Session::enter(std::string_view rhythm, std::string_view tempo, char accent
 }
 
 void Session::runUntil(double seconds) {
+  // The program sleeps until its next deadline; the run ends at the time asked, not after.
+  if (seconds > sim.now()) sim.onTime(seconds, [] {});
   while (sim.now() < seconds && !ctx.frame.programEnded) mainLoopPass(ctx);
 }
 

@@ -87,8 +87,9 @@ void onCrash(int signal) {
 
 void install(int signal, void (*handler)(int), int flags = 0);
 
-// Ctrl+Z: the shell gets its terminal back while the job is stopped; the program sets its
-// modes again and redraws when it continues.
+// SIGTSTP (a stop asked for by the shell or by kill; in raw mode Ctrl+Z is a key): the shell
+// gets its terminal back while the job is stopped; the program sets its modes again and
+// redraws when it continues.
 void onStop(int signal) {
   const int savedErrno = errno;
   if (armed.load() == 1) leaveScreen();
@@ -104,7 +105,7 @@ void onStop(int signal) {
 }
 
 // Also after SIGSTOP, which cannot be caught: the shell may have changed the terminal.
-// Both a SIGTSTP and a SIGCONT come with a Ctrl+Z: counting twice is harmless.
+// A SIGTSTP is followed by a SIGCONT: counting both is harmless.
 void onContinue(int) {
   resumes.fetch_add(1);
 }

@@ -41,7 +41,8 @@ class Display {
 class KeySource {
  public:
   virtual ~KeySource() = default;
-  // Takes the next keystroke that has arrived, without waiting. False when none.
+  // Takes the next keystroke that has arrived, without waiting. False when none. May throw
+  // UserInterrupt for a Ctrl+C the program cannot see (on the terminal-too-small notice).
   virtual bool poll(KeyStroke& key) = 0;
   // Seconds until poll must be asked again even when nothing new arrives (a lone ESC
   // waiting out its timeout); negative when nothing is due. Asked before each idle wait.

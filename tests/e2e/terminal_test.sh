@@ -23,6 +23,29 @@ check "no palette reset (OSC 104)" bash -c '! grep -qaF $'"'"'\e]104'"'"' "$1"' 
 check "nothing asked of the palette (OSC 10/11)" \
   bash -c '! grep -qaE $'"'"'\e\](10|11|12);'"'"' "$1"' _ "$bytes"
 
+echo "a direct-colour terminal: the exact adapter hues"
+# tmux-256color with 24-bit colours, as the *-direct descriptions have them.
+mkdir -p "$E2E_WORK/terminfo"
+infocmp -x tmux-256color | sed \
+  -e '1,/^tmux-256color/ s/^tmux-256color|[^,]*,/rhythmate-direct|tmux with direct colour,/' \
+  -e 's/colors#0x100/colors#0x1000000/' -e 's/pairs#0x10000/pairs#0x10000, RGB/' \
+  -e 's/setaf=[^,]*/setaf=\\E[%?%p1%{8}%<%t3%p1%d%e38;2;%p1%{65536}%\/%d;%p1%{256}%\/%{255}%\&%d;%p1%{255}%\&%d%;m/' \
+  -e 's/setab=[^,]*/setab=\\E[%?%p1%{8}%<%t4%p1%d%e48;2;%p1%{65536}%\/%d;%p1%{256}%\/%{255}%\&%d;%p1%{255}%\&%d%;m/' \
+  >"$E2E_WORK/direct.src"
+if tic -x -o "$E2E_WORK/terminfo" "$E2E_WORK/direct.src" 2>/dev/null; then
+  start_rhythmate --term rhythmate-direct --env TERMINFO="$E2E_WORK/terminfo" -- --audio=none
+  check "the question appears" wait_for_text "Select video type" 10
+  # Black on light grey; black is the darkest blue step, as 0 would name the palette's black.
+  check_equal "the question in the exact hues" "fg=0,0,8 bg=170,170,170" \
+    "$(style_of_span 23 27 28)"
+  check_equal "the start page's text in light grey on black" "fg=170,170,170 bg=0,0,8" \
+    "$(style_of_span 6 21 30)"
+  send_keys C-c
+  check "the program ends" wait_for_end 5
+else
+  fail "could not compile a direct-colour terminal description"
+fi
+
 echo "LANG=C: boxes through the line-drawing set"
 start_rhythmate --lang C -- --audio=none
 check "the question appears" wait_for_text "Select video type" 10

@@ -150,12 +150,13 @@ unsigned chooseRate(const RtAudio::DeviceInfo& info) {
   return rates.empty() ? 48000u : rates.back();
 }
 
-// The description of a PulseAudio sink by its name ("" when the server has none of it).
-std::string pulseDescription(const std::string& device) {
+// The PulseAudio sink of that name, or the default one for "".
+std::optional<SoundDevice> pulseSink(const std::string& device) {
+  if (device.empty()) return pulseDefaultSink();
   for (const SoundDevice& sink : listOutputDevices(SoundSystem::Pulse)) {
-    if (sink.name == device) return sink.description;
+    if (sink.name == device) return sink;
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace
@@ -230,6 +231,7 @@ bool RtAudioSink::openStream(RtAudio& audio, unsigned device, unsigned rate, uns
   } catch (const RtAudioError&) {
   }
   // The stream's own figure where the system reports one, else the buffer it was given.
+  latencyReported_ = latencyFrames > 0;
   if (latencyFrames <= 0) latencyFrames = static_cast<long>(frames) * kPeriods;
   latency_ = static_cast<double>(latencyFrames) / rate_;
   return true;
@@ -253,8 +255,11 @@ bool RtAudioSink::open() {
       if (count == 0) return false;
       unsigned device = audio->getDefaultOutputDevice();
       // RtAudio names a PulseAudio sink by its description; the user names it by its name.
-      const std::string wanted =
-          system_ == SoundSystem::Pulse && !device_.empty() ? pulseDescription(device_) : device_;
+      std::optional<SoundDevice> sink;
+      if (system_ == SoundSystem::Pulse) sink = pulseSink(device_);
+      const std::string wanted = system_ == SoundSystem::Pulse && !device_.empty()
+                                     ? (sink ? sink->description : "")
+                                     : device_;
       RtAudio::DeviceInfo info;
       bool found = false;
       if (device_.empty()) {
@@ -277,6 +282,11 @@ bool RtAudioSink::open() {
         if ((opened = openStream(*audio, device, rate, channels))) break;
       }
       if (!opened) return false;
+      // Through PulseAudio (which RtAudio gives no figure for) a period is rendered as the
+      // one before it starts to play: what is queued ahead of it is the rest of the buffer.
+      // (The sink's own latency is left out: the server reports its idle figure, seconds
+      // for a null sink, not what the stream will see.)
+      if (system_ == SoundSystem::Pulse && !latencyReported_) latency_ = period_ * (kPeriods - 1);
       state_->lastRequest.store(monotonicNanoseconds());
       registerStream(state_.get());
       audio->startStream();

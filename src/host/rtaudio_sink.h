@@ -58,6 +58,7 @@ class RtAudioSink : public DeviceStream {
   std::unique_ptr<StreamState> state_;
   unsigned rate_ = 0;
   double latency_ = 0;
+  bool latencyReported_ = false;
   double period_ = kPeriodSeconds;
   std::string name_;
 };

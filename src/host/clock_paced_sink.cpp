@@ -11,6 +11,9 @@ namespace {
 // begins, since nothing the program can see happens between two note starts.
 constexpr auto kTick = std::chrono::milliseconds(5);
 constexpr auto kLongestSleep = std::chrono::milliseconds(20);
+// Behind the clock by more than this, the thread was stopped with the whole program (job
+// control): the lost time is not caught up in a burst of notes, pacing goes on from now.
+constexpr auto kLongestCatchUp = std::chrono::milliseconds(250);
 }  // namespace
 
 ClockPacedSink::~ClockPacedSink() {
@@ -39,13 +42,17 @@ void ClockPacedSink::stop() {
 
 void ClockPacedSink::run(SampleSource& source) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point startedAt = Clock::now();
+  Clock::time_point startedAt = Clock::now();
   // Frames are counted from this start; a restarted sink continues the file but paces anew.
   std::uint64_t rendered = 0;
   const std::uint64_t base = frames_.load(std::memory_order_relaxed);
   while (true) {
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - startedAt);
+    auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - startedAt);
+    const auto renderedTime = std::chrono::nanoseconds(rendered * 1000000000 / rate_);
+    if (elapsed - renderedTime > kLongestCatchUp) {
+      startedAt += elapsed - renderedTime;
+      elapsed = renderedTime;
+    }
     const std::uint64_t due = static_cast<std::uint64_t>(elapsed.count()) / 1000 * rate_ / 1000000;
     while (rendered < due) {
       const std::size_t n =

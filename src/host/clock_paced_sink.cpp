@@ -9,6 +9,8 @@ namespace rhythmate::host {
 namespace {
 
 constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+// Woken later than meant by more than this, the thread was stopped with the program.
+constexpr std::int64_t kLongestCatchUp = kNanosecondsPerSecond / 4;
 
 std::chrono::steady_clock::time_point steadyAt(std::int64_t nanoseconds) {
   // CLOCK_MONOTONIC is the steady clock of libstdc++ on Linux.
@@ -81,6 +83,17 @@ bool ClockPacedSink::renderUntil(SampleSource& source, std::uint64_t frame, bool
 }
 
 void ClockPacedSink::run(SampleSource& source, std::int64_t origin) {
+  // The moment the thread meant to wake; -1 while it is awake.
+  std::int64_t plannedWake = -1;
+  // The frames due now. A thread that woke far later than it meant to was stopped with the
+  // whole program (job control): the pacing goes on from now, instead of catching up the
+  // stopped time in a burst of notes.
+  const auto framesDueNow = [&] {
+    const std::int64_t now = monotonicNanoseconds();
+    if (plannedWake >= 0 && now - plannedWake > kLongestCatchUp) origin += now - plannedWake;
+    plannedWake = -1;
+    return framesDueAt(now, origin);
+  };
   // Frames are counted from this start; a restarted sink continues the file but paces anew.
   rendered_ = 0;
   base_ = frames_.load(std::memory_order_relaxed);
@@ -94,7 +107,7 @@ void ClockPacedSink::run(SampleSource& source, std::int64_t origin) {
       const std::uint64_t before = std::min(framesDueAt(queuedAt, origin), plannedOnset);
       if (before > rendered_ && !renderUntil(source, before, true)) return;
     }
-    if (!renderUntil(source, framesDueAt(monotonicNanoseconds(), origin), false)) return;
+    if (!renderUntil(source, framesDueNow(), false)) return;
 
     const std::int64_t now = monotonicNanoseconds();
     std::int64_t wakeAt = now + static_cast<std::int64_t>(kIdleSeconds * kNanosecondsPerSecond);
@@ -109,8 +122,15 @@ void ClockPacedSink::run(SampleSource& source, std::int64_t origin) {
       wakeAt = std::min(wakeAt, origin + nanoseconds);
     }
     std::unique_lock<std::mutex> lock(mutex_);
+    plannedWake = wakeAt;
     wakeSignal_.wait_until(lock, steadyAt(wakeAt), [this] { return stopping_ || queuedAt_ >= 0; });
-    if (stopping_) return;
+    if (stopping_) {
+      // Up to the moment of the stop: whoever pulls the speaker next (a device taking over)
+      // goes on from the frame that is due now, not from this thread's last wake.
+      lock.unlock();
+      renderUntil(source, framesDueNow(), false);
+      return;
+    }
     queuedAt = queuedAt_;
     queuedAt_ = -1;
     wakeUps_.fetch_add(1, std::memory_order_relaxed);

@@ -35,15 +35,40 @@ std::int64_t monotonicNanoseconds() {
   return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-bool RealTimeSource::takeResumedFromStop() {
+double RealTimeSource::readSteadyClock() {
+  const double now = static_cast<double>(monotonicNanoseconds()) * 1e-9;
   const unsigned resumes = terminalResumeCount();
-  if (resumes == resumesSeen_) return false;
-  resumesSeen_ = resumes;
-  return true;
+  if (resumes != resumesSeen_) {
+    resumesSeen_ = resumes;
+    resumePending_ = true;
+    const double suspended = suspendedSeconds();
+    if (suspended > suspendedSeen_) {
+      stopped_ += suspended - suspendedSeen_;  // timed by the SIGTSTP handler
+      suspendedSeen_ = suspended;
+    } else if (lastReading_ >= 0) {
+      // A SIGSTOP, which no handler can time: the source is read at every check point,
+      // many times a second, so the time since the last reading is the stop, within a pass.
+      stopped_ += now - lastReading_;
+    }
+  }
+  lastReading_ = now;
+  return now;
+}
+
+bool RealTimeSource::takeResumedFromStop() {
+  readSteadyClock();
+  const bool resumed = resumePending_;
+  resumePending_ = false;
+  return resumed;
+}
+
+double RealTimeSource::stoppedSeconds() {
+  readSteadyClock();
+  return stopped_;
 }
 
 double RealTimeSource::monotonicSeconds() {
-  return static_cast<double>(monotonicNanoseconds()) * 1e-9;
+  return readSteadyClock();
 }
 
 }  // namespace rhythmate::host

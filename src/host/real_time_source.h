@@ -13,11 +13,20 @@ class RealTimeSource : public TimeSource {
   LocalTime localTime() override;
   // CLOCK_MONOTONIC in seconds.
   double monotonicSeconds() override;
-  // After SIGTSTP or SIGSTOP and SIGCONT.
+  // After SIGTSTP or SIGSTOP and SIGCONT. Called at every check point.
   bool takeResumedFromStop() override;
+  // The stops so far, each measured from the last reading of this source before it.
+  double stoppedSeconds() override;
 
  private:
+  // Accounts for a stop the restore handlers counted since the last reading; then reads.
+  double readSteadyClock();
+
   unsigned resumesSeen_ = 0;
+  bool resumePending_ = false;
+  double lastReading_ = -1;   // steady seconds of the last reading, -1 before the first
+  double suspendedSeen_ = 0;  // the SIGTSTP stops accounted for
+  double stopped_ = 0;
 };
 
 // Local time of a given CLOCK_REALTIME instant; split out so it can be checked on fixed

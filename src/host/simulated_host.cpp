@@ -69,6 +69,7 @@ class SimulatedHost::SimTime : public TimeSource {
   LocalTime localTime() override { return h_.localTime(); }
   double monotonicSeconds() override { return h_.now_; }
   bool takeResumedFromStop() override { return std::exchange(h_.resumed_, false); }
+  double stoppedSeconds() override { return h_.stopped_; }
 
  private:
   SimulatedHost& h_;
@@ -153,6 +154,7 @@ void SimulatedHost::advance(double seconds) {
 
 void SimulatedHost::stopProgram(double seconds) {
   now_ += std::max(0.0, seconds);
+  stopped_ += std::max(0.0, seconds);
   resumed_ = true;
 }
 

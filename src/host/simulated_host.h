@@ -99,6 +99,7 @@ class SimulatedHost {
   double now_ = 0;
   double wallStep_ = 0;    // system clock steps so far
   double unrendered_ = 0;  // virtual seconds the sink did not pace (a stop, until restarted)
+  double stopped_ = 0;     // virtual seconds the program was stopped
   bool resumed_ = false;   // a stop not yet reported
   std::multimap<double, std::function<void()>> actions_;
   void runDueActions();

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace rhythmate::host {
 namespace {
@@ -29,6 +30,14 @@ SavedTerminal saved;
 std::atomic<int> armed{0};
 // Counts the times the program continued after a stop; read by the program thread.
 std::atomic<unsigned> resumes{0};
+// Nanoseconds the program spent stopped by SIGTSTP, timed by its handler.
+std::atomic<long long> suspendedNanoseconds{0};
+
+long long steadyNanoseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal safe
+  return static_cast<long long>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // Signals whose default action ends the process: restore, then exit with 128 + the signal.
 constexpr int kTerminationSignals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGUSR1,   SIGUSR2, SIGALRM,
@@ -98,7 +107,9 @@ void onStop(int signal) {
   sigemptyset(&stopSet);
   sigaddset(&stopSet, signal);
   sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
+  const long long stoppedAt = steadyNanoseconds();
   raise(signal);  // stops here until SIGCONT
+  suspendedNanoseconds.fetch_add(steadyNanoseconds() - stoppedAt);
   install(signal, onStop, SA_RESTART);
   resumes.fetch_add(1);
   errno = savedErrno;
@@ -176,6 +187,10 @@ void restoreTerminal() {
 
 unsigned terminalResumeCount() {
   return resumes.load();
+}
+
+double suspendedSeconds() {
+  return static_cast<double>(suspendedNanoseconds.load()) * 1e-9;
 }
 
 void terminalRestoredByLibrary() {

@@ -29,6 +29,9 @@ void installTerminalRestoreHandlers();
 // that sees it change sets the terminal modes again and draws the whole screen, or starts
 // the sound anew. Async-signal safe.
 unsigned terminalResumeCount();
+// Seconds the program has spent stopped by SIGTSTP so far, timed by its handler (a SIGSTOP
+// cannot be caught, so it is not in here). Async-signal safe.
+double suspendedSeconds();
 // Async-signal safe. Writes the exit sequence, sets the saved settings and gives stderr
 // back. Does its work once; later calls do nothing.
 void restoreTerminal();

@@ -20,7 +20,7 @@ long dayNumber(int year, int month, int day) {
 
 float Clock::clockSeconds() {
   const LocalTime local = time_.localTime();
-  const double steady = time_.monotonicSeconds();
+  const double steady = time_.monotonicSeconds() - time_.stoppedSeconds();
   const long today = dayNumber(local.year, local.month, local.day);
   if (!anchored_) {
     anchored_ = true;

@@ -2,7 +2,8 @@
 //
 // The seconds are counted on the host's steady clock from the local time of the first
 // reading, so a step of the system clock (a correction, a change of daylight-saving time)
-// never moves a duration measured with them. They fall back by a day only when the local
+// never moves a duration measured with them, nor does the time the whole program was stopped
+// (job control). They fall back by a day only when the local
 // date reaches a day it had not reached before: a real midnight. The date and time texts
 // follow the system clock as it is.
 #pragma once
@@ -29,7 +30,7 @@ class Clock {
  private:
   TimeSource& time_;
   bool anchored_ = false;
-  double anchorSteady_ = 0;   // steady seconds at the first reading
+  double anchorSteady_ = 0;   // steady seconds at the first reading, less the time stopped
   double anchorSeconds_ = 0;  // local seconds since midnight at the first reading
   long anchorDay_ = 0;        // the local date then, as a day number
   long midnightsPassed_ = 0;  // latest local date reached, in days after anchorDay_

@@ -65,6 +65,9 @@ class TimeSource {
   // True once after the whole program was stopped and continued (job control): time went
   // on while nothing ran, not even the sound. Called at every check point.
   virtual bool takeResumedFromStop() { return false; }
+  // Steady seconds the whole program has spent stopped so far: the emulated PC did not run
+  // then, so its clock leaves them out of every duration.
+  virtual double stoppedSeconds() { return 0; }
 };
 
 // A note or pause that began: its number since the speaker was made and its first frame.

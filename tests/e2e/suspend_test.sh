@@ -108,6 +108,9 @@ run_stopped_and_continued() {
     awk '$1 < 0.4 { bad = 1 } END { exit bad }' <<<"$gaps"
   check "$audio: the statistics stay on" bash -c '! grep -qF "too slow" <<<"$1"' _ "$(screen_text)"
   check "$audio: the tempo measured is 120" wait_for_text "-Actual : 120" 5
+  # (With a sound device the average still takes the stop in: not yet solved.)
+  [[ "$audio" == none ]] && check "$audio: the average leaves the stop out ($(layout_text 20 23 18))" \
+    bash -c 'grep -qE -- "-Average: +1(19\.[5-9]|20\.[0-4])" <<<"$1"' _ "$(layout_text 20 23 18)"
   quit_program
   check "$audio: the job ends" wait_until 5 test -s "$E2E_WORK/status"
   check_equal "$audio: exit status" 0 "$(cat "$E2E_WORK/status" 2>/dev/null)"

@@ -1,6 +1,6 @@
 // The whole program stopped by job control in the middle of a run, then continued: the run
-// goes on from where it was, beat by beat, without catching up the stopped time, and the
-// stop is not taken for a slow processor.
+// goes on from where it was, beat by beat, without catching up the stopped time; the stop
+// is not taken for a slow processor and counts in no duration.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,6 +31,7 @@ TEST(StopAndContinue, TheRunResumesBeatByBeat) {
     s.enter("4 4 4 4");  // 120 beats a minute: a beat every 0.5 s
     s.runFor(0.2);
     s.tap(' ', 0);
+    const double started = s.sim.now();
     s.runFor(10.2);
     const float barsBefore = s.ctx.engine.barNumber;
     const double stoppedAt = s.sim.now();
@@ -52,6 +53,9 @@ TEST(StopAndContinue, TheRunResumesBeatByBeat) {
     EXPECT_EQ(s.ctx.load.statsSuppression, 0) << "statistics switched off";
     EXPECT_GE(s.ctx.load.loadMargin, 0);
     EXPECT_EQ(s.textAt(0, 19, 23, 18), "-Actual : 120.00  ");
+    // The stopped time is no part of the run: the average and the run timer leave it out.
+    EXPECT_EQ(s.textAt(0, 20, 23, 18), "-Average: 120.00  ");
+    EXPECT_NEAR(s.ctx.stats.clockNow - s.ctx.stats.runStart, s.sim.now() - started - stopped, 0.1);
   }
 }
 

@@ -110,7 +110,13 @@ void ClockPacedSink::run(SampleSource& source, std::int64_t origin) {
     }
     std::unique_lock<std::mutex> lock(mutex_);
     wakeSignal_.wait_until(lock, steadyAt(wakeAt), [this] { return stopping_ || queuedAt_ >= 0; });
-    if (stopping_) return;
+    if (stopping_) {
+      // Up to the moment of the stop: whoever pulls the speaker next (a device taking over)
+      // goes on from the frame that is due now, not from this thread's last wake.
+      lock.unlock();
+      renderUntil(source, framesDueAt(monotonicNanoseconds(), origin), false);
+      return;
+    }
     queuedAt = queuedAt_;
     queuedAt_ = -1;
     wakeUps_.fetch_add(1, std::memory_order_relaxed);

@@ -28,6 +28,7 @@ class ClockPacedSink : public AudioSink {
   // a device that stopped: the frames since it last asked are rendered at once, so the
   // notes keep their grid).
   void startFrom(SampleSource& source, std::int64_t firstFrameNanoseconds);
+  // Renders up to the frame due now, then pulls nothing more.
   void stop() override;
   bool failed() const override { return failed_.load(std::memory_order_acquire); }
   void notesQueued() override;

@@ -91,22 +91,22 @@ bool runsSteadily(const DeviceStream& stream) {
   return false;
 }
 
-// How far a device has fallen behind the clock since it was watched from: the time passed
-// less the sound it asked for, counted from the least such lag seen. The least lag creeps up
-// by a millisecond a second, so a sound card whose clock runs a little slow is no fault;
-// a server that asks ever more slowly (or not at all) is.
+// How far the speaker on a device has fallen behind the clock since it was watched from: the
+// time passed less the sound rendered, counted from the least such lag seen (never much below
+// zero: the device renders at most a little ahead of the clock, however fast it asks). The
+// least lag creeps up by a millisecond a second, so a sound card whose clock runs a little
+// slow is no fault; a server that asks ever more slowly (or not at all) is.
 class Lag {
  public:
   void restart(const DeviceStream& device, std::int64_t now) {
     since_ = now;
     lastAt_ = now;
-    requestsAt_ = device.requests();
+    renderedAt_ = device.secondsRendered();
     least_ = 0;
   }
   std::int64_t behind(const DeviceStream& device, std::int64_t now) {
     constexpr double kDriftAllowance = 0.001;  // seconds per second
-    const double asked =
-        static_cast<double>(device.requests() - requestsAt_) * device.periodSeconds();
+    const double asked = device.secondsRendered() - renderedAt_;
     const double lag = static_cast<double>(now - since_) * 1e-9 - asked;
     least_ = std::min(least_ + static_cast<double>(now - lastAt_) * 1e-9 * kDriftAllowance, lag);
     lastAt_ = now;
@@ -116,7 +116,7 @@ class Lag {
  private:
   std::int64_t since_ = 0;
   std::int64_t lastAt_ = 0;
-  std::uint64_t requestsAt_ = 0;
+  double renderedAt_ = 0;
   double least_ = 0;
 };
 

@@ -19,6 +19,9 @@ class DeviceStream : public AudioSink {
   virtual std::uint64_t requests() const = 0;
   // Seconds of sound asked for by one request.
   virtual double periodSeconds() const = 0;
+  // Seconds of the source rendered since start() (the rest of what it asked for, beyond
+  // what the clock allows, was silence).
+  virtual double secondsRendered() const = 0;
   // Closes the stream, waiting for its server however long it hangs: called by the thread
   // that watches the device, never by the program thread (whose destructor leaves a hung
   // stream behind instead).

@@ -32,7 +32,7 @@ struct RtAudioSink::StreamState {
   // Audio thread: the speaker never runs ahead of the clock by more than the slack, even
   // when a server that was stopped asks for the missed time all at once.
   std::int64_t givenAt = 0;
-  std::uint64_t framesGiven = 0;
+  std::atomic<std::uint64_t> framesGiven{0};  // written by the audio thread only
   unsigned rate = 48000;
   unsigned channels = 1;
 };
@@ -107,11 +107,12 @@ int renderCallback(void* output, void*, unsigned int frames, double, RtAudioStre
   }
   const auto allowed = static_cast<std::uint64_t>(
       (static_cast<double>(now - state->givenAt) * 1e-9 + kPaceSlackSeconds) * state->rate);
-  if (state->framesGiven + frames > allowed) {
+  const std::uint64_t rendered = state->framesGiven.load(std::memory_order_relaxed);
+  if (rendered + frames > allowed) {
     silence();
   } else {
     state->source.load(std::memory_order_relaxed)->render(out, frames);
-    state->framesGiven += frames;
+    state->framesGiven.store(rendered + frames, std::memory_order_relaxed);
   }
   state->owner.store(RtAudioSink::StreamState::kGiven, std::memory_order_release);
   if (state->channels == 2) {
@@ -307,7 +308,7 @@ bool RtAudioSink::open() {
 void RtAudioSink::start(SampleSource& source) {
   if (!audio_) return;
   state_->givenAt = monotonicNanoseconds();
-  state_->framesGiven = 0;
+  state_->framesGiven.store(0, std::memory_order_relaxed);
   state_->source.store(&source, std::memory_order_relaxed);
   state_->owner.store(StreamState::kGiven, std::memory_order_release);
 }
@@ -333,6 +334,10 @@ bool RtAudioSink::failed() const {
 
 std::int64_t RtAudioSink::lastRequestNanoseconds() const {
   return state_->lastRequest.load(std::memory_order_relaxed);
+}
+
+double RtAudioSink::secondsRendered() const {
+  return static_cast<double>(state_->framesGiven.load(std::memory_order_relaxed)) / rate_;
 }
 
 std::uint64_t RtAudioSink::requests() const {

@@ -37,6 +37,7 @@ class RtAudioSink : public DeviceStream {
   double outputLatency() const override { return latency_; }
   std::int64_t lastRequestNanoseconds() const override;
   std::uint64_t requests() const override;
+  double secondsRendered() const override;
   void closeWaiting() override;
   double periodSeconds() const override { return period_; }
 

@@ -63,6 +63,20 @@ TEST(ClockPacedSink, ANoteQueuedWhileItSleepsBeginsWhenItWasQueued) {
   EXPECT_LE(starts[0].frame, framesAt(after, origin) + 1);
 }
 
+TEST(ClockPacedSink, StoppingRendersUpToTheFrameDueThen) {
+  MusicQueue queue;
+  SilentAudioSink sink(48000);
+  const std::int64_t origin = monotonicNanoseconds();
+  sink.startFrom(queue.speaker(), origin);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // asleep: nothing queued
+  const std::int64_t before = monotonicNanoseconds();
+  sink.stop();
+  const std::int64_t after = monotonicNanoseconds();
+  // A device that takes over goes on from the frame due at the hand-over.
+  EXPECT_GE(sink.framesRendered(), framesAt(before, origin));
+  EXPECT_LE(sink.framesRendered(), framesAt(after, origin));
+}
+
 TEST(ClockPacedSink, WhileNotesWaitItWakesOncePerNoteAndKeepsTheGrid) {
   MusicQueue queue;
   SilentAudioSink sink(48000);

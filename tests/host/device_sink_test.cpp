@@ -39,6 +39,7 @@ class FakeDevice : public DeviceStream {
   void start(SampleSource& source) override {
     std::lock_guard<std::mutex> lock(mutex_);
     source_ = &source;
+    rendered_.store(0);
   }
   void stop() override {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -49,6 +50,7 @@ class FakeDevice : public DeviceStream {
   std::int64_t lastRequestNanoseconds() const override { return last_.load(); }
   std::uint64_t requests() const override { return requests_.load(); }
   double periodSeconds() const override { return 0.005; }
+  double secondsRendered() const override { return static_cast<double>(rendered_.load()) / kRate; }
 
   void hang() { hung_.store(true); }
 
@@ -67,6 +69,7 @@ class FakeDevice : public DeviceStream {
       if (source_ == nullptr) continue;
       const std::uint64_t before = source_->notesBegun();
       source_->render(block.data(), block.size());
+      rendered_.fetch_add(block.size());
       notes_.fetch_add(source_->notesBegun() - before);
     }
   }
@@ -76,6 +79,7 @@ class FakeDevice : public DeviceStream {
   SampleSource* source_ = nullptr;
   std::atomic<std::int64_t> last_{0};
   std::atomic<std::uint64_t> requests_{0};
+  std::atomic<std::uint64_t> rendered_{0};  // frames of the source since start()
   std::atomic<std::uint64_t>& notes_;
   std::atomic<bool> hung_{false};
   std::atomic<bool> quit_{false};

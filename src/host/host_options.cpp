@@ -324,7 +324,7 @@ std::string usageText() {
          "  --start              start the run once the Main page shows\n"
          "  --render=PATH        write the track to a WAV file instead of playing it\n"
          "  --bars=N             with --render: N whole bars (1 to 100000)\n"
-         "  --seconds=S          with --render: S seconds (at most a day)\n"
+         "  --seconds=S          with --render: S seconds (at most 44739, 12 h 25 min)\n"
          "  --at=BAR:KEYS        with --render: press KEYS at the start of bar BAR\n"
          "  -h, --help           show this text\n"
          "  -V, --version        show the version\n";

@@ -29,20 +29,29 @@ done <<'CASES'
 --trace=|rhythmate: bad value for --trace: ''
 --audio=none --audio=none|rhythmate: --audio given twice
 rhythm.txt|rhythmate: unknown option 'rhythm.txt'
+-x|rhythmate: unknown option '-x'
+--display vga|rhythmate: bad value for --display: 'vga'
+--audio|rhythmate: --audio needs a value
+--volume=101|rhythmate: bad value for --volume: '101'
+--volume abc|rhythmate: bad value for --volume: 'abc'
 CASES
 
-echo "--help and --version"
-run_plain --help
-check_equal "--help: exit status" 0 "$status"
-check "--help: the usage on stdout" grep -q '^Usage: rhythmate \[--audio=auto|pulse|alsa|jack\[:DEVICE\]|none|wav:PATH\]' "$out"
-check "--help: every option named" grep -q -- '--display=pages40|pages80|single' "$out"
-check_equal "--help: nothing on stderr" "" "$(cat "$err")"
+echo "--help and --version, long and short"
+for flag in --help -h; do
+  run_plain "$flag"
+  check_equal "$flag: exit status" 0 "$status"
+  check "$flag: the usage on stdout" grep -q '^Usage: rhythmate \[--audio=auto|pulse|alsa|jack\[:DEVICE\]|none|wav:PATH\]' "$out"
+  check "$flag: every option named" grep -q -- '--display=pages40|pages80|single' "$out"
+  check_equal "$flag: nothing on stderr" "" "$(cat "$err")"
+done
 
-run_plain --version
-check_equal "--version: exit status" 0 "$status"
-check "--version: one line naming the program" grep -qx 'rhythmate [0-9.]* ([0-9/-]*)' "$out"
-check_equal "--version: one line only" 1 "$(wc -l <"$out")"
-check_equal "--version: nothing on stderr" "" "$(cat "$err")"
+for flag in --version -V; do
+  run_plain "$flag"
+  check_equal "$flag: exit status" 0 "$status"
+  check "$flag: one line naming the program" grep -qx 'rhythmate [0-9.]* ([0-9/-]*)' "$out"
+  check_equal "$flag: one line only" 1 "$(wc -l <"$out")"
+  check_equal "$flag: nothing on stderr" "" "$(cat "$err")"
+done
 
 echo "no terminal"
 run_plain --audio=none

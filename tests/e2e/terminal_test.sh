@@ -46,6 +46,32 @@ else
   fail "could not compile a direct-colour terminal description"
 fi
 
+echo "an 8-colour terminal: bright colours as bold"
+# The same Main page on a 16-colour terminal (screen given sixteen ANSI colours) and on the
+# 8-colour screen: each bright colour of the first is its dark half and bold on the second.
+infocmp -x screen | sed \
+  -e '1,/^screen/ s/^screen|[^,]*,/rhythmate-16color|screen with sixteen colours,/' \
+  -e 's/colors#8/colors#16/' -e 's/pairs#0x40/pairs#0x100/' -e 's/pairs#64/pairs#256/' \
+  -e 's/setaf=[^,]*/setaf=\\E[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m/' \
+  -e 's/setab=[^,]*/setab=\\E[%?%p1%{8}%<%t4%p1%d%e10%p1%{8}%-%d%;m/' >"$E2E_WORK/16.src"
+if tic -x -o "$E2E_WORK/terminfo" "$E2E_WORK/16.src" 2>/dev/null; then
+  for term in rhythmate-16color screen; do
+    start_rhythmate --term "$term" --env TERMINFO="$E2E_WORK/terminfo" -- --audio=none \
+      --video=c --rhythm="-4 4 6" --tempo=90
+    check "$term: the Main page appears" wait_for_text "═STATUS═" 10
+    for row in $(seq 1 25); do cell_styles "$row" | cut -f1,3 | sed "s/^/$row:/"; done \
+      >"$E2E_WORK/styles-$term"
+    quit_program
+    check "$term: the program ends" wait_for_end 5
+  done
+  check "the 16-colour page has bright colours" grep -qE 'fg=(8|9|1[0-5]) ' "$E2E_WORK/styles-rhythmate-16color"
+  check_equal "every cell: bright as bold, the rest as they are" "" "$(
+    perl -pe 's/fg=(8|9|1[0-5]) (bg=\S+)/"fg=".($1-8)." $2 bold"/e' "$E2E_WORK/styles-rhythmate-16color" |
+      diff - "$E2E_WORK/styles-screen" | head -n 5)"
+else
+  fail "could not compile a 16-colour terminal description"
+fi
+
 echo "LANG=C: boxes through the line-drawing set"
 start_rhythmate --lang C -- --audio=none
 check "the question appears" wait_for_text "Select video type" 10

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "core/pending_key.h"
+
 namespace rhythmate {
 
 struct BarStatistics {
@@ -34,19 +36,14 @@ struct LoadState {
   int lastQueueCount = 0;
 };
 
-// No key text is "Free", so it marks an empty lookahead; "" means the last read found none.
 // missedTimingAge right after a bar start was missed: the bar's figures are not trusted.
 inline constexpr int kTimingJustMissed = -2;
 
-inline constexpr const char* kFreeLookahead = "Free";
-
 struct KeyGuard {
-  std::string lookahead;  // kFreeLookahead, "" or the key text read ahead
-  std::string collectedKey;
-  int collectedScan = 0;
+  PendingKey lookahead;  // a different key read ahead, for a later pass
+  PendingKey collectedKey;
   int collectedCount = 0;
   bool collecting = true;
-  int rawScan = 0;
   int waitingKeys = 0;
   int heldEpisode = 0;
   float lastRepeatAt = 0;

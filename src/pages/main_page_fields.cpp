@@ -15,6 +15,7 @@
 #include "display/rhythm_page.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
+#include "platform/string_space.h"
 
 namespace rhythmate {
 namespace {
@@ -310,6 +311,34 @@ void drawMiniPendulum(Context& ctx) {
                                                    : "███\\    ";
   printAt(ctx, 22, 14, picture);
   printAt(ctx, 23, 14, picture);
+  applyPreset(ctx, kNormal);
+}
+
+// The statistics switch on the status column: "Off", or "─On".
+void showStatsToggle(Context& ctx) {
+  at(ctx, 14, 16);
+  if (ctx.load.statsSuppression > 0) {
+    applyPreset(ctx, kAlert);
+    print(ctx, "Off");
+  } else {
+    print(ctx, "─");
+    applyPreset(ctx, kHighlight);
+    print(ctx, "On");
+  }
+  applyPreset(ctx, kNormal);
+}
+
+void showThreshold(Context& ctx) {
+  applyPreset(ctx, kLabel);
+  at(ctx, 22, 23);
+  printNumberPicture(ctx, "at tempo from ###_.", ctx.load.statsThreshold);
+  applyPreset(ctx, kNormal);
+}
+
+void showFreeMemory(Context& ctx) {
+  applyPreset(ctx, kLabel);
+  at(ctx, 17, 23);
+  printNumberPicture(ctx, "Free Mem: ###### b", freeStringSpaceAfterCollection());
   applyPreset(ctx, kNormal);
 }
 

@@ -57,5 +57,11 @@ void showAmountDigits(Context& ctx);
 void showAmount(Context& ctx);
 // The correction field of the statistics box, marked when it was cut at a limit.
 void showCorrection(Context& ctx);
+// The statistics switch, On or Off, in the status column; whenever it is switched.
+void showStatsToggle(Context& ctx);
+// The tempo above which the statistics switch themselves off, in the statistics box.
+void showThreshold(Context& ctx);
+// The free string space, after a collection, in the statistics box.
+void showFreeMemory(Context& ctx);
 
 }  // namespace rhythmate

@@ -5,14 +5,12 @@
 // asks the user to let go of a key held for 15 seconds.
 //
 // The keyboard is our emulated PC's buffer, a ring of 16 entries of which at most 15 wait.
-// The guard needs three facts of it: how many keystrokes wait (KeyboardBuffer::waiting(),
-// the head-to-tail distance of the ring) and the character and scan code of the keystroke
-// just read (KeyboardBuffer::lastTaken(), the entry behind the head). A key is read with
-// Pc::inkey(), which takes one entry off the ring.
+// The guard needs two facts of it: how many keystrokes wait (KeyboardBuffer::waiting(),
+// the head-to-tail distance of the ring) and the character and scan code of each keystroke
+// it takes off the ring (KeyboardBuffer::pop()), which it keeps as the key it hands over.
 #include "supervision/keyboard_guard.h"
-#include "platform/clock.h"
 
-#include <string>
+#include <optional>
 
 #include "core/context.h"
 #include "core/message_keys.h"
@@ -20,7 +18,9 @@
 #include "core/numeric_helpers.h"
 #include "core/screen.h"
 #include "core/state_tests.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/keyboard_buffer.h"
 
 namespace rhythmate {
 namespace {
@@ -34,41 +34,39 @@ constexpr float kHoldTooLong = 15.0f;
 // A display time beyond a day keeps a message until it is cleared.
 constexpr float kUntilCleared = kSecondsPerDay + 1;
 
-bool holdsKey(const std::string& lookahead) {
-  return !lookahead.empty() && lookahead != kFreeLookahead;
-}
-
-// Seconds since an earlier clock reading, across midnight.
-void readRawKey(Context& ctx) {
-  const KeyStroke taken = ctx.pc.keyboard().lastTaken();
-  ctx.guard.rawScan = taken.scan;
+// The key a keystroke of the ring stands for: its character, or none for an extended key.
+PendingKey keyOf(const KeyStroke& stroke) {
+  return stroke.character != 0 ? PendingKey::typed(static_cast<char>(stroke.character), stroke.scan)
+                               : PendingKey::extended(stroke.scan);
 }
 
 }  // namespace
 
 void guardKeyboard(Context& ctx) {
   KeyGuard& guard = ctx.guard;
-  if (guard.lookahead.empty()) guard.lookahead = kFreeLookahead;
   guard.collecting = true;
+  bool bufferEmpty = false;
   // While the run waits for its next beat with an empty queue, a key already counted twice
   // is enough: the beat is queued first and the rest is drained on the next pass.
   while ((guard.collectedCount < 2 || queueBusyOrIdle(ctx)) &&
-         (guard.lookahead == kFreeLookahead ||
-          (guard.collectedKey.empty() && holdsKey(guard.lookahead)))) {
-    if (guard.lookahead == kFreeLookahead) {
-      guard.lookahead = ctx.pc.inkey();
-      if (guard.lookahead.empty()) continue;
-      readRawKey(ctx);
+         ((guard.lookahead.empty() && !bufferEmpty) ||
+          (guard.collectedKey.empty() && !guard.lookahead.empty()))) {
+    if (guard.lookahead.empty()) {
+      const std::optional<KeyStroke> stroke = ctx.pc.keyboard().pop();
+      if (!stroke) {
+        bufferEmpty = true;
+        continue;
+      }
+      guard.lookahead = keyOf(*stroke);
     }
     if (guard.collectedKey.empty()) {
       guard.collectedCount = 0;
       guard.collectedKey = guard.lookahead;
-      guard.collectedScan = guard.rawScan;
     }
-    if (guard.lookahead == guard.collectedKey && guard.collectedScan == guard.rawScan &&
-        guard.collecting) {
+    // The same key: the same character and the same scan code.
+    if (guard.lookahead == guard.collectedKey && guard.collecting) {
       guard.collectedCount = minOf(guard.collectedCount + 1, kMaxRepeatCount);
-      guard.lookahead = kFreeLookahead;
+      guard.lookahead.clear();
     } else {
       // A different key ends the run of this pass and waits for a later one.
       guard.collecting = false;
@@ -79,19 +77,14 @@ void guardKeyboard(Context& ctx) {
   nagRelease(ctx);
   // A different key waits in the lookahead, or more keys in the buffer: the next pass
   // takes them without sleeping first.
-  if (holdsKey(guard.lookahead) || ctx.pc.keyboard().waiting() > 0) ctx.pc.dueIn(0);
+  if (!guard.lookahead.empty() || ctx.pc.keyboard().waiting() > 0) ctx.pc.dueIn(0);
 }
 
 void handOverKey(Context& ctx) {
   KeyGuard& guard = ctx.guard;
   KeyState& keys = ctx.frame.keys;
   if (!keys.pendingKey.empty()) return;  // the collected key waits for the next pass
-  if (!guard.collectedKey.empty()) {
-    // The key text holds the character, or a NUL and the scan code for an extended key.
-    const char character = guard.collectedKey.size() == 1 ? guard.collectedKey[0] : '\0';
-    keys.pendingKey = character != 0 ? PendingKey::typed(character, guard.collectedScan)
-                                     : PendingKey::extended(guard.collectedScan);
-  }
+  keys.pendingKey = guard.collectedKey;
   keys.keyRepeatCount = guard.collectedCount;
   guard.collectedKey.clear();
   guard.collectedCount = 0;

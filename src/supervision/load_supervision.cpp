@@ -226,34 +226,6 @@ void resumeStatistics(Context& ctx) {
   refreshMainFields(ctx);
 }
 
-// The statistics switch on the status column: "Off", or "─On".
-void showStatsToggle(Context& ctx) {
-  at(ctx, 14, 16);
-  if (ctx.load.statsSuppression > 0) {
-    applyPreset(ctx, kAlert);
-    print(ctx, "Off");
-  } else {
-    print(ctx, "─");
-    applyPreset(ctx, kHighlight);
-    print(ctx, "On");
-  }
-  applyPreset(ctx, kNormal);
-}
-
-void showThreshold(Context& ctx) {
-  applyPreset(ctx, kLabel);
-  at(ctx, 22, 23);
-  printNumberPicture(ctx, "at tempo from ###_.", ctx.load.statsThreshold);
-  applyPreset(ctx, kNormal);
-}
-
-void showFreeMemory(Context& ctx) {
-  applyPreset(ctx, kLabel);
-  at(ctx, 17, 23);
-  printNumberPicture(ctx, "Free Mem: ###### b", freeStringSpaceAfterCollection());
-  applyPreset(ctx, kNormal);
-}
-
 void messageFollowUp(Context& ctx) {
   MessageLine& message = ctx.frame.message;
   const bool expired = expiryTest(ctx);

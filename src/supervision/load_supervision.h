@@ -22,12 +22,6 @@ void reliefStep(Context& ctx);
 void suppressStatistics(Context& ctx, SuppressionReason reason);
 // Switches the statistics display back on.
 void resumeStatistics(Context& ctx);
-// The statistics switch, On or Off, in the Main page's status column.
-void showStatsToggle(Context& ctx);
-// The tempo above which the statistics switch themselves off.
-void showThreshold(Context& ctx);
-// The free string space, after a collection, in the statistics box.
-void showFreeMemory(Context& ctx);
 // Per pass: what an expired error leads to (a new rhythm entry, the page name back).
 void messageFollowUp(Context& ctx);
 // "+": the statistics back on, with no tempo threshold.

@@ -220,7 +220,7 @@ TEST(AutoTempo, MainRowDigitsChangeTheAmountWhileKeypadDigitsStayTempoKeys) {
 TEST(AutoTempo, TheAmountIsNotRedrawnWhileAnotherKeyWaits) {
   EngineSession s;
   s.accept("4 4 4 4", 120);
-  s.ctx.guard.collectedKey = "7";
+  s.ctx.guard.collectedKey = PendingKey::typed('7');
   amountDigit(s.ctx, 7);
   EXPECT_EQ(s.ctx.autoTempo.autoAmount, 7);
   EXPECT_EQ(s.textAt(0, 19, 15, 2), " 1");

@@ -53,7 +53,7 @@ TEST_F(KeyboardGuardTest, SingleKeyIsHandedOverWithCountOne) {
 
 TEST_F(KeyboardGuardTest, NoKeyHandsOverNothing) {
   EXPECT_TRUE(pass().empty());
-  EXPECT_EQ(f.ctx.guard.lookahead, "");
+  EXPECT_TRUE(f.ctx.guard.lookahead.empty());
 }
 
 TEST_F(KeyboardGuardTest, IdleRunDrainsIdenticalKeysIntoOneCount) {
@@ -81,7 +81,7 @@ TEST_F(KeyboardGuardTest, ADifferentKeyWaitsForTheNextPass) {
   pushText("AAB");
   EXPECT_EQ(pass(), typedKey('A'));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 2);
-  EXPECT_EQ(f.ctx.guard.lookahead, "B");
+  EXPECT_EQ(f.ctx.guard.lookahead, typedKey('B'));
   consume();
   EXPECT_EQ(pass(), typedKey('B'));
   EXPECT_EQ(f.ctx.frame.keys.keyRepeatCount, 1);
@@ -113,7 +113,7 @@ TEST_F(KeyboardGuardTest, CollectedKeyWaitsWhileAKeyIsPending) {
   f.ctx.frame.keys.pendingKey = PendingKey::typed('q');
   pushText("zz");
   EXPECT_EQ(pass(), PendingKey::typed('q'));
-  EXPECT_EQ(f.ctx.guard.collectedKey, "z");
+  EXPECT_EQ(f.ctx.guard.collectedKey, typedKey('z'));
   EXPECT_EQ(f.ctx.guard.collectedCount, 2);
   pushText("z");
   EXPECT_EQ(pass(), PendingKey::typed('q'));

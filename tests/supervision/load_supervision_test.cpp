@@ -10,6 +10,7 @@
 #include "core/message_kinds.h"
 #include "core/message_line.h"
 #include "core/presets.h"
+#include "pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "supervision/load_supervision.h"
 #include "support/program_fixture.h"

@@ -53,9 +53,10 @@ double PollWaiter::wait(double maxSeconds) {
   if (ready == 0) return slept;
   if ((fds[0].revents & POLLIN) && onTerminalInput_) onTerminalInput_();
   if (fds[1].revents & POLLIN) {
+    // One read takes the whole count (the eventfd is no semaphore): no second read to
+    // find it empty.
     std::uint64_t count = 0;
-    while (read(eventFd_, &count, sizeof count) > 0) {
-    }
+    [[maybe_unused]] const auto taken = read(eventFd_, &count, sizeof count);
   }
   if (terminalFd_ >= 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) &&
       !(fds[0].revents & POLLIN)) {

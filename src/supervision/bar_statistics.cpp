@@ -24,14 +24,21 @@
 namespace rhythmate {
 namespace {
 
-// The run timer's fine digits move faster than anyone reads them: it is drawn at most 50
-// times a second.
-constexpr double kTimerRedrawGap = 0.02;
+// The run timer's fine digits move faster than anyone reads them: they are drawn on the
+// clock's sixteenths of a second, which include every step of the activity indicator, so
+// the two share their wake-ups and terminal writes and the timer reads true at each redraw.
+constexpr double kFineTimerSteps = 16.0;
+constexpr double kFineDigitsUntil = 3600.0;
+
+// The clock reading of the fine timer's next redraw after `now`.
+double fineTimerStepAfter(double now) {
+  return (std::floor(now * kFineTimerSteps) + 1.0) / kFineTimerSteps;
+}
 
 // Seconds until the run timer, now showing `t`, shows something else (formatDuration's
 // templates: tenths of milliseconds, hundredths, whole seconds, whole minutes).
 double timerChangeIn(double t) {
-  if (t < 3600.0) return kTimerRedrawGap;
+  if (t < kFineDigitsUntil) return 1.0 / kFineTimerSteps;
   if (t + 0.5 < kSecondsPerDay) return std::floor(t + 0.5) + 0.5 - t;
   return (std::floor(t / 60.0 + 0.5) + 0.5) * 60.0 - t;
 }
@@ -185,8 +192,11 @@ void showElapsed(Context& ctx) {
     applyPreset(ctx, kLabel);
     at(ctx, 22, kStatsValueColumn);
     formatDuration(ctx, shown);  // leaves the normal preset
+    // In clock terms, so the wake-up at that sixteenth (never early) finds the timer due.
     stats.timerRedrawAt =
-        static_cast<float>(shown + std::max(kTimerRedrawGap, timerChangeIn(shown)));
+        shown < kFineDigitsUntil
+            ? static_cast<float>(fineTimerStepAfter(stats.clockNow)) - stats.runStart
+            : static_cast<float>(shown + timerChangeIn(shown));
   }
   stats.clockNow = ctx.pc.clock().clockSeconds();
   drawIndicator(ctx, 1, stats.runningPhaseDrawn);

@@ -18,8 +18,8 @@ namespace rhythmate::testing {
 namespace {
 
 constexpr double kFrame = 1.0 / 48000;
-// The run timer is drawn at most 50 times a second: what it shows may be this much behind.
-constexpr double kTimerRedraw = 0.02;
+// The run timer is drawn 16 times a second: what it shows may be this much behind.
+constexpr double kTimerRedraw = 1 / 16.0;
 
 // 00:00:01 on 24 December 2026: clock readings close to 0 are fine-grained in single
 // precision, so the measurement is limited only by the moment a bar start is noticed.
@@ -142,8 +142,8 @@ TEST_P(MeasuredTempo, EqualsTheSetTempoWhenTheQueueIsExact) {
   EXPECT_EQ(s.textAt(0, 21, 23, 9), "Time/Bar:");
   EXPECT_NEAR(secondsShown(valueOf(s, 21)), bar, 0.0002);
   EXPECT_EQ(s.textAt(0, 22, 23, 9), "-Timer  :");
-  // The run timer counts from the first note and is redrawn on idle passes, 50 times a
-  // second at the most.
+  // The run timer counts from the first note and is redrawn on idle passes, 16 times a
+  // second.
   EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.003 + kTimerRedraw);
 }
 

@@ -41,7 +41,9 @@ struct DeviceSink::Core {
 
   std::mutex mutex;  // guards everything below; never held by an audio thread
   std::condition_variable wake;
-  bool stopping = false;
+  bool stopping = false;   // the sink is being destroyed: the watching thread ends
+  bool running = false;    // between start() and stop(): the device or the stand-in renders
+  unsigned starts = 0;     // start() calls so far: the device is watched anew after each
   bool inLibrary = false;  // the watching thread is inside a call that may block
   std::unique_ptr<DeviceStream> device;
   SampleSource* source = nullptr;
@@ -125,36 +127,66 @@ class Lag {
 void DeviceSink::Core::watch() {
   std::unique_lock<std::mutex> lock(mutex);
   const std::int64_t stall = nanosecondsOf(timing.stallSeconds);
+  const std::int64_t resume = nanosecondsOf(timing.resumeSeconds);
   std::int64_t plannedWake = monotonicNanoseconds();
   std::int64_t retryAt = 0;
+  // Until armed the device is not judged by its pace: a fresh stream may first wait for its
+  // server, and one that was stopped with the program first has to be scheduled again.
   bool armed = false;
+  std::int64_t anewAt = -1;  // watched anew from then on (a start, a stop); -1: from open()
+  std::uint64_t requestsAnew = 0;
+  unsigned watchedStart = 0;
   Lag lag;
   while (!stopping) {
+    if (!running) {
+      // Stopped: nothing renders, so there is nothing to watch until the next start.
+      wake.wait(lock, [this] { return stopping || running; });
+      continue;
+    }
     const std::int64_t now = monotonicNanoseconds();
-    if (onDevice.load()) {
-      if (!armed) {
-        armed = device->requests() >= kRequestsOfARunningStream;
-        if (armed) lag.restart(*device, now);
-        plannedWake = now + stall / 2;
-        wake.wait_until(lock, steadyAt(plannedWake));
-        continue;
+    // Woken far later than planned (five stall limits), this thread was stopped with the
+    // whole program: the device had no chance to ask meanwhile.
+    const bool overslept = now - plannedWake > stall * 5;
+    if (onDevice.load() && (starts != watchedStart || overslept)) {
+      // Started anew (after a stop of the sink or of the whole program): the device's pace
+      // is measured from here, not from before the stop, and it has `resume` to ask again.
+      // The first start after open() leaves a fresh stream all the time its server takes.
+      if (watchedStart != 0) {
+        anewAt = now;
+        requestsAnew = device->requests();
       }
-      const std::int64_t deadline = device->lastRequestNanoseconds() + stall;
-      // Woken far later than planned (five stall limits), this thread was stopped with the
-      // whole program (suspended): the device had no chance to ask, so it is watched anew.
-      const bool overslept = now - plannedWake > stall * 5;
-      if (overslept) lag.restart(*device, now);
-      const std::int64_t behindBy = lag.behind(*device, now);
-      if ((now < deadline || overslept) && behindBy <= stall && !device->failed()) {
-        plannedWake = std::max(deadline, now + stall / 4);
-        wake.wait_until(lock, steadyAt(plannedWake));
-        continue;
+      watchedStart = starts;
+      armed = false;
+    }
+    if (onDevice.load()) {
+      std::int64_t lastAsked = device->lastRequestNanoseconds();
+      std::int64_t behindBy = 0;
+      if (!armed) {
+        const std::uint64_t asked = device->requests();
+        armed = asked >= kRequestsOfARunningStream && asked >= requestsAnew + 2;
+        if (armed) {
+          lag.restart(*device, now);
+        } else if ((anewAt < 0 || now - anewAt < resume) && !device->failed()) {
+          plannedWake = now + stall / 2;
+          wake.wait_until(lock, steadyAt(plannedWake));
+          continue;
+        }
+        lastAsked = std::max(lastAsked, anewAt);
+      }
+      if (armed) {
+        const std::int64_t deadline = lastAsked + stall;
+        behindBy = lag.behind(*device, now);
+        if (now < deadline && behindBy <= stall && !device->failed()) {
+          plannedWake = std::max(deadline, now + stall / 4);
+          wake.wait_until(lock, steadyAt(plannedWake));
+          continue;
+        }
       }
       // Lost: the stand-in goes on from the frame the device reached, paced from the moment
-      // the device last asked (or as far back as it fell behind), so the notes keep their
-      // grid.
+      // the device last asked (or as far back as it fell behind, but never from before a
+      // stop), so the notes keep their grid.
       device->stop();
-      silent.startFrom(*source, now - std::max(now - device->lastRequestNanoseconds(), behindBy));
+      silent.startFrom(*source, now - std::max(now - lastAsked, behindBy));
       onDevice.store(false);
       latency.store(0);
       say("Sound device lost: playing silently");
@@ -185,9 +217,10 @@ void DeviceSink::Core::watch() {
       lock.lock();
       continue;
     }
-    // Back: the stand-in stops where it is and the device renders on from that frame.
+    // Back: the stand-in stops where it is and the device renders on from that frame (or,
+    // while the sink is stopped, from the next start).
     silent.stop();
-    fresh->start(*source);
+    if (running) fresh->start(*source);
     device = std::move(fresh);
     name = device->name();
     latency.store(device->outputLatency());
@@ -204,7 +237,24 @@ DeviceSink::DeviceSink(std::unique_ptr<DeviceStream> first, DeviceOpener opener,
 }
 
 DeviceSink::~DeviceSink() {
-  stop();
+  Core& core = *core_;
+  std::unique_lock<std::mutex> lock(core.mutex);
+  core.running = false;
+  core.stopping = true;
+  core.wake.notify_all();
+  if (core.thread.joinable()) {
+    if (core.inLibrary) {
+      // The thread waits on a sound server that does not answer; it holds the core alive
+      // and touches nothing else when it returns.
+      core.thread.detach();
+    } else {
+      lock.unlock();
+      core.thread.join();
+      lock.lock();
+    }
+  }
+  if (core.device) core.device->stop();
+  core.silent.stop();
 }
 
 unsigned DeviceSink::sampleRate() const {
@@ -212,34 +262,34 @@ unsigned DeviceSink::sampleRate() const {
 }
 
 void DeviceSink::start(SampleSource& source) {
-  std::lock_guard<std::mutex> lock(core_->mutex);
-  if (core_->thread.joinable() || core_->stopping) return;
-  core_->source = &source;
-  core_->device->start(source);
-  core_->thread = std::thread([core = core_] { core->watch(); });
+  Core& core = *core_;
+  std::lock_guard<std::mutex> lock(core.mutex);
+  if (core.running || core.stopping) return;
+  core.source = &source;
+  core.running = true;
+  ++core.starts;
+  // Whichever renders now goes on: the device, or the stand-in while the device is lost.
+  if (core.onDevice.load() && core.device) {
+    core.device->start(source);
+  } else {
+    core.silent.start(source);
+  }
+  if (!core.thread.joinable()) {
+    core.thread = std::thread([shared = core_] { shared->watch(); });
+  }
+  core.wake.notify_all();
 }
 
 void DeviceSink::stop() {
   Core& core = *core_;
-  std::unique_lock<std::mutex> lock(core.mutex);
-  if (!core.thread.joinable()) {
-    if (core.device) core.device->stop();
-    return;
-  }
-  core.stopping = true;
-  core.wake.notify_all();
-  if (core.inLibrary) {
-    // The thread waits on a sound server that does not answer; it holds the core alive and
-    // touches nothing else when it returns.
-    core.thread.detach();
-  } else {
-    lock.unlock();
-    core.thread.join();
-    lock.lock();
-  }
+  // Under the lock: the watching thread hands the speaker over only while it holds it, so
+  // neither the device nor the stand-in can be started behind this.
+  std::lock_guard<std::mutex> lock(core.mutex);
+  if (!core.running) return;
+  core.running = false;
   if (core.device) core.device->stop();
-  lock.unlock();
   core.silent.stop();
+  core.wake.notify_all();
 }
 
 std::string DeviceSink::name() const {

@@ -6,6 +6,8 @@
 //
 // States: device (the stream renders the speaker) --stall--> silent (the clock-paced sink
 // renders it; the lost stream is closed) --retry opens and the stream runs--> device.
+// stop() halts whichever renders, start() lets it go on; after a start the device is given
+// a moment to ask again before it is judged (it may have been stopped with the program).
 #pragma once
 
 #include <memory>
@@ -20,6 +22,7 @@ class DeviceSink : public AudioSink {
   struct Timing {
     double stallSeconds = 0.04;  // no request for this long: the device has stalled
     double retrySeconds = 2.0;   // between two attempts to open the device again
+    double resumeSeconds = 0.5;  // after a stop, the device has this long to ask again
   };
 
   // first: the device already opened (running silently); opener: opens it again after a loss.
@@ -32,9 +35,10 @@ class DeviceSink : public AudioSink {
 
   bool open() override { return true; }
   unsigned sampleRate() const override;
-  // Hands the speaker to the device and starts watching it.
+  // Hands the speaker to the device (or the stand-in while it is lost) and watches it;
+  // called at the start and again after each stop.
   void start(SampleSource& source) override;
-  // Stops watching; neither the device nor the stand-in touches the speaker after this.
+  // Neither the device nor the stand-in touches the speaker after this, until start().
   void stop() override;
   // Never: a loss is handled here.
   bool failed() const override { return false; }

@@ -175,7 +175,7 @@ RtAudioSink::~RtAudioSink() {
     unregisterStream(state_.get());
     return;
   }
-  if (failed() && !state_->broken.load()) {
+  if (hung() && !state_->broken.load()) {
     // A device that hung may still hold its thread inside the sound library; closing it
     // could hang the program too. Its stream and state are left behind on purpose: the
     // thread, should it wake, finds the source released and renders silence.
@@ -325,8 +325,10 @@ void RtAudioSink::stop() {
 }
 
 bool RtAudioSink::failed() const {
-  if (!audio_) return false;
-  if (state_->broken.load()) return true;
+  return audio_ && state_->broken.load();
+}
+
+bool RtAudioSink::hung() const {
   const double silentFor =
       static_cast<double>(monotonicNanoseconds() - lastRequestNanoseconds()) * 1e-9;
   return silentFor > kStallSeconds;

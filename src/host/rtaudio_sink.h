@@ -30,7 +30,8 @@ class RtAudioSink : public DeviceStream {
   void start(SampleSource& source) override;
   // The stream renders silence again and never enters the source after this returns.
   void stop() override;
-  // True once the device stopped asking for samples for kStallSeconds.
+  // True once the stream reported an error (a server that vanished). A stall is for the
+  // watching sink to judge: it knows when the whole program was stopped.
   bool failed() const override;
   // "PulseAudio, Null Output".
   std::string name() const override { return name_; }
@@ -41,7 +42,8 @@ class RtAudioSink : public DeviceStream {
   void closeWaiting() override;
   double periodSeconds() const override { return period_; }
 
-  // A device that asks for nothing for this long has stalled (a few periods).
+  // A device that asks for nothing for this long has stalled (a few periods): closing it
+  // could hang with it.
   static constexpr double kStallSeconds = 0.04;
   // Period and buffer of the stream.
   static constexpr double kPeriodSeconds = 0.005;
@@ -51,6 +53,8 @@ class RtAudioSink : public DeviceStream {
 
  private:
   bool openStream(RtAudio& audio, unsigned device, unsigned rate, unsigned channels);
+  // True while the device has asked for nothing for kStallSeconds.
+  bool hung() const;
   void close(bool quietly);
 
   SoundSystem system_;

@@ -91,6 +91,9 @@ run_stopped_and_continued() {
   wait_for_text "Accent on" 5
   send_keys y
   wait_for_text "═STATUS═" 5 || fail "$audio: the Main page did not appear"
+  # The private server's null sink, idle until now, first plays a new stream when it wakes
+  # (up to 2 s after the program opened it): a run started before would begin that late.
+  [[ "$audio" == none ]] || sleep 2.5
   send_keys Space
   check "$audio: the bar count reaches 3" wait_until 15 bar_number_at_least 3
   pid="$(job_pid)"
@@ -108,8 +111,7 @@ run_stopped_and_continued() {
     awk '$1 < 0.4 { bad = 1 } END { exit bad }' <<<"$gaps"
   check "$audio: the statistics stay on" bash -c '! grep -qF "too slow" <<<"$1"' _ "$(screen_text)"
   check "$audio: the tempo measured is 120" wait_for_text "-Actual : 120" 5
-  # (With a sound device the average still takes the stop in: not yet solved.)
-  [[ "$audio" == none ]] && check "$audio: the average leaves the stop out ($(layout_text 20 23 18))" \
+  check "$audio: the average leaves the stop out ($(layout_text 20 23 18))" \
     bash -c 'grep -qE -- "-Average: +1(19\.[5-9]|20\.[0-4])" <<<"$1"' _ "$(layout_text 20 23 18)"
   quit_program
   check "$audio: the job ends" wait_until 5 test -s "$E2E_WORK/status"

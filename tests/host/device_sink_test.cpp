@@ -53,6 +53,8 @@ class FakeDevice : public DeviceStream {
   double secondsRendered() const override { return static_cast<double>(rendered_.load()) / kRate; }
 
   void hang() { hung_.store(true); }
+  // Asks again, as a server does once the program it plays for runs again.
+  void askAgain() { hung_.store(false); }
 
  private:
   void serve() {
@@ -111,7 +113,7 @@ class DeviceSinkTest : public ::testing::Test {
           if (++attempts < 2) return nullptr;
           return std::make_unique<FakeDevice>("second", onSecond);
         },
-        DeviceSink::Timing{0.04, 0.1});
+        DeviceSink::Timing{0.04, 0.1, 0.3});
     queue.setSink(sink.get());
   }
   void TearDown() override {
@@ -188,6 +190,69 @@ TEST_F(DeviceSinkTest, ADeviceThatKeepsAskingIsNeverReplaced) {
   EXPECT_EQ(notices, std::vector<std::string>{"Sound: first"});
   EXPECT_EQ(onFirst.load(), 40u);
   EXPECT_EQ(attempts.load(), 0);
+}
+
+// A stop and a start in the middle of a run, as after the whole program was stopped and
+// continued: the device did not ask while the program was stopped, and asks again soon
+// after the start (or never). The run goes on from where it was, note by note.
+TEST_F(DeviceSinkTest, TheRunGoesOnAfterAStopAndAStart) {
+  struct Case {
+    const char* what;
+    int silentWhileStoppedMs;   // the device asks for nothing while the sink is stopped
+    int asksAgainAfterStartMs;  // -1: it never asks again
+    std::vector<std::string> notices;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"the device asked on",        0,  0,  {"Sound: first"}},
+      {"silent through the stop",  150, 20,  {"Sound: first"}},
+      {"gone after the stop",      150, -1,  {"Sound: first", "Sound device lost: playing silently",
+                                              "Sound back: second"}}};
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    notices.clear();
+    onFirst.store(0);
+    onSecond.store(0);
+    attempts.store(0);
+    constexpr int kNotes = 80;  // 1.25 s of 1/64 notes
+    std::string music = "MBT240";
+    for (int i = 0; i < kNotes; ++i) music += "C64";
+    sink->start(queue.speaker());
+    queue.playMusic(music);
+    ASSERT_TRUE(eventually([&] { return onFirst.load() >= 10; }));
+
+    sink->stop();
+    if (c.silentWhileStoppedMs > 0) first->hang();
+    const std::uint64_t queuedAtStop = static_cast<std::uint64_t>(queue.queuedNotes());
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.silentWhileStoppedMs + 50));
+    EXPECT_EQ(static_cast<std::uint64_t>(queue.queuedNotes()), queuedAtStop)
+        << "a note began while the sink was stopped";
+    sink->start(queue.speaker());
+    if (c.asksAgainAfterStartMs >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.asksAgainAfterStartMs));
+      first->askAgain();
+    }
+    ASSERT_TRUE(eventually([&] { return queue.queuedNotes() == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sink->stop();
+    collectNotices();
+
+    EXPECT_EQ(notices, c.notices);
+    const std::vector<NoteOnset> starts = noteStarts();
+    ASSERT_EQ(starts.size(), static_cast<std::size_t>(kNotes));
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+      EXPECT_EQ(starts[i].index, starts[i - 1].index + 1);
+      EXPECT_EQ(starts[i].frame - starts[i - 1].frame, kNoteFrames) << "note " << i;
+    }
+    if (c.asksAgainAfterStartMs >= 0) {
+      EXPECT_EQ(onFirst.load(), static_cast<std::uint64_t>(kNotes)) << "the first device played on";
+      EXPECT_EQ(attempts.load(), 0);
+    }
+    TearDown();
+    sink.reset();
+  }
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 # its own with a null sink, its monitor recorded with parec (each read stamped on
 # CLOCK_MONOTONIC), the real binary with --audio=auto --trace in tmux, SPACE pressed. Prints
 # SPACE to the first heard click (median of the runs), each beat's screen flush against its
-# heard click (median, 95th percentile), the heard intervals against the exact grid, gaps.
+# heard click (median, 95th percentile), the heard intervals against the exact grid, gaps,
+# and the program's CPU while it plays.
 # Prints figures; asserts nothing.
 #   bench/av_sync.sh [RUNS [SECONDS [RHYTHM [TEMPO]]]]   defaults: 5 runs of 8 s, "4 4 4 4" at 120
 #   BUSY=1 bench/av_sync.sh 1 600 "1 1 1 1" 255          the same with every core kept busy
@@ -25,6 +26,12 @@ mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 E2E_XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
 busy_pids=()
+# cpu_sample PID: its CPU ticks (user + system, all threads) and CLOCK_MONOTONIC in seconds.
+cpu_sample() {
+  python3 -c 'import sys, time
+stat = open(f"/proc/{sys.argv[1]}/stat").read().rsplit(")", 1)[1].split()
+print(int(stat[11]) + int(stat[12]), time.monotonic())' "$1"
+}
 recorder=""
 stop_all() {
   [[ -n "$recorder" ]] && kill "$recorder" 2>/dev/null && wait "$recorder" 2>/dev/null
@@ -69,7 +76,16 @@ before = clock()
 subprocess.run(["tmux", "-L", sys.argv[1], "-f", "/dev/null", "send-keys", "-t", "e2e", "Space"])
 print(f"{before:.6f} {clock():.6f}")' "$E2E_SOCKET")
   echo "$space_at $sent_at" >>"$E2E_WORK/send-keys.txt"
-  sleep "$seconds"
+  # The program's CPU while it plays through the server: its CPU ticks over the run's
+  # last seconds (one second after SPACE to the end), per wall second.
+  sleep 1
+  pid="$(program_pid)"
+  read -r ticks0 wall0 < <(cpu_sample "$pid")
+  sleep "$((seconds > 1 ? seconds - 1 : 1))"
+  read -r ticks1 wall1 < <(cpu_sample "$pid")
+  python3 -c "import sys; t0, t1, w0, w1, hz = map(float, sys.argv[1:]); \
+print(f'{100 * (t1 - t0) / hz / (w1 - w0):.2f}')" "$ticks0" "$ticks1" "$wall0" "$wall1" \
+    "$(getconf CLK_TCK)" >>"$E2E_WORK/cpu.txt"
   quit_program
   wait_for_end 5 || true
   sleep 0.3
@@ -82,6 +98,9 @@ done
 
 echo "av_sync: \"$rhythm\" at $tempo, $runs run(s) of $seconds s, PulseAudio null sink at $rate Hz"
 python3 bench/av_sync.py summary "$E2E_WORK"/run-*.json
+sort -n "$E2E_WORK/cpu.txt" | awk '{ v[NR] = $1; list = list (NR > 1 ? ", " : "") $1 }
+  END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+        printf "CPU of the program while playing: median %.2f %% of one core (runs: %s)\n", m, list }'
 # tmux's own delivery: the key reaches the program somewhere inside the send-keys command.
 awk '{ printf "%s%.1f", (NR > 1 ? ", " : "tmux send-keys, stamp to stamp: "), ($2 - $1) * 1000 } END { print " ms" }' \
   "$E2E_WORK/send-keys.txt"

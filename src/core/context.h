@@ -14,6 +14,7 @@
 namespace rhythmate {
 
 struct Context {
+  // The program's state on one emulated PC; made once by the program (or a test fixture).
   explicit Context(Pc& machine) : pc(machine) {}
   Pc& pc;
   TextStream texts;

@@ -8,14 +8,17 @@
 
 namespace rhythmate {
 
+// Where a reading can go back to: the first item, the pendulum picture, the Main page text.
 enum class TextMark { Start, Picture, MainText };
 
 class TextStream {
  public:
+  // Builds the stream with every fixed text and its marks, once at start-up.
   TextStream();
-  std::string next();  // the next item, as CP437 codes; reading past the end is an error
+  // The next item, as CP437 codes; reading past the end is an error.
+  std::string next();
+  // Goes back to a mark, before a page or picture that is painted from the stream again.
   void rewind(TextMark mark);
-  std::size_t position() const { return position_; }
 
  private:
   std::vector<std::string> items_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "host/control_characters.h"
 #include "host/terminal_keys.h"
 
 namespace rhythmate::host {
@@ -53,9 +54,9 @@ std::optional<std::vector<KeyStroke>> keysOfText(std::string_view utf8, std::str
       return std::nullopt;
     }
     // Control characters would act as keys (Enter, Backspace, ESC) instead of being text.
-    const bool control = *character < 0x20 || *character == 0x7F;
-    const std::optional<KeyStroke> key =
-        control ? std::nullopt : decodeTerminalKey(TerminalInput{false, *character});
+    const std::optional<KeyStroke> key = isControlCharacter(*character)
+                                             ? std::nullopt
+                                             : decodeTerminalKey(TerminalInput{false, *character});
     if (!key) {
       problem = "the character at byte " + std::to_string(at + 1) + " cannot be typed";
       return std::nullopt;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/control_characters.h"
 #include "host/output_file.h"
 #include "host/real_time_source.h"
 
@@ -13,8 +14,7 @@ namespace {
 
 void appendClean(std::string& line, std::string_view text, bool allowTabs) {
   for (char c : text) {
-    const bool control = static_cast<unsigned char>(c) < 32 || c == 127;
-    line += (control && !(allowTabs && c == '\t')) ? ' ' : c;
+    line += (isControlByte(c) && !(allowTabs && c == '\t')) ? ' ' : c;
   }
 }
 

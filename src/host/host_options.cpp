@@ -7,6 +7,8 @@
 #include <charconv>
 #include <vector>
 
+#include "host/control_characters.h"
+
 namespace rhythmate::host {
 namespace {
 
@@ -15,10 +17,7 @@ namespace {
 std::string printable(std::string_view argument) {
   constexpr std::size_t kMaxShown = 60;
   std::string shown;
-  for (char c : argument.substr(0, kMaxShown)) {
-    auto byte = static_cast<unsigned char>(c);
-    shown.push_back(byte < 0x20 || byte == 0x7F ? '?' : c);
-  }
+  for (char c : argument.substr(0, kMaxShown)) shown.push_back(isControlByte(c) ? '?' : c);
   if (argument.size() > kMaxShown) shown += "...";
   return shown;
 }
@@ -26,21 +25,12 @@ std::string printable(std::string_view argument) {
 // A path from the command line is used only as a file name to create: it must not be empty
 // and must not carry control characters.
 bool acceptablePath(std::string_view path) {
-  if (path.empty() || path.back() == '/') return false;
-  for (char c : path) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return false;
-  }
-  return true;
+  return !path.empty() && path.back() != '/' && hasNoControls(path);
 }
 
 // Text typed as an answer: no control characters (they would act on the terminal).
 bool printableText(std::string_view text) {
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return false;
-  }
-  return true;
+  return hasNoControls(text);
 }
 
 // A device name as the sound system lists it: printable, no control characters.

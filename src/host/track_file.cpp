@@ -12,10 +12,12 @@
 #include <csignal>
 #include <cstring>
 
+#include "host/wav_format.h"
+
 namespace rhythmate::host {
 namespace {
 
-constexpr std::size_t kHeaderBytes = 44;
+constexpr std::size_t kHeaderBytes = kWavHeaderBytes;
 constexpr std::size_t kBufferFrames = 1 << 16;
 
 // The temporary file of the render in progress, for the signal handler: an interrupted
@@ -52,23 +54,6 @@ void releaseTemporary() {
   for (std::size_t i = 0; i < std::size(kSignals); ++i)
     sigaction(kSignals[i], &gPrevious[i], nullptr);
   gTemporary[0] = '\0';
-}
-
-// A sample as 16-bit PCM, clipped to full scale and rounded as lrint does (halves to even), so
-// a track holds what the WAV sink of a live run writes.
-std::int16_t pcmOf(float sample) {
-  const float clipped = sample > 1.0f ? 1.0f : (sample < -1.0f ? -1.0f : sample);
-  return static_cast<std::int16_t>(std::lrint(clipped * 32767.0f));
-}
-
-void put16(unsigned char* at, std::uint32_t value) {
-  at[0] = static_cast<unsigned char>(value & 0xFF);
-  at[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-}
-
-void put32(unsigned char* at, std::uint32_t value) {
-  put16(at, value & 0xFFFF);
-  put16(at + 2, value >> 16);
 }
 
 bool writeAll(int fd, const void* data, std::size_t bytes, std::uint64_t offset) {
@@ -165,18 +150,7 @@ bool TrackFile::commit(std::uint64_t frames) {
     return fail();
   }
   unsigned char header[kHeaderBytes] = {};
-  std::memcpy(header, "RIFF", 4);
-  put32(header + 4, static_cast<std::uint32_t>(36 + dataBytes));
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  put32(header + 16, 16);  // format chunk size
-  put16(header + 20, 1);   // PCM
-  put16(header + 22, 1);   // mono
-  put32(header + 24, rate_);
-  put32(header + 28, rate_ * 2);  // bytes per second
-  put16(header + 32, 2);          // bytes per frame
-  put16(header + 34, 16);         // bits per sample
-  std::memcpy(header + 36, "data", 4);
-  put32(header + 40, static_cast<std::uint32_t>(dataBytes));
+  fillWavHeader(header, rate_, static_cast<std::uint32_t>(dataBytes));
   if (!writeAll(fd_, header, sizeof header, 0)) return fail();
   const int fd = fd_;
   fd_ = -1;

@@ -10,19 +10,10 @@
 #include <utility>
 
 #include "host/output_file.h"
+#include "host/wav_format.h"
 
 namespace rhythmate::host {
 namespace {
-
-void put16(unsigned char* at, std::uint32_t value) {
-  at[0] = static_cast<unsigned char>(value & 0xFF);
-  at[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-}
-
-void put32(unsigned char* at, std::uint32_t value) {
-  put16(at, value & 0xFFFF);
-  put16(at + 2, value >> 16);
-}
 
 // A data chunk that would pass the 32-bit size fields stops growing the header; over 12 hours
 // of audio fit below it.
@@ -42,19 +33,9 @@ bool WavAudioSink::open() {
   if (fd_ >= 0) return true;
   fd_ = openOutputFile(path_, error_);
   if (fd_ < 0) return false;
-  unsigned char header[kHeaderBytes] = {};
-  std::memcpy(header, "RIFF", 4);
-  put32(header + 4, 36);
-  std::memcpy(header + 8, "WAVEfmt ", 8);
-  put32(header + 16, 16);  // format chunk size
-  put16(header + 20, 1);   // PCM
-  put16(header + 22, 1);   // mono
-  put32(header + 24, sampleRate());
-  put32(header + 28, sampleRate() * 2);  // bytes per second
-  put16(header + 32, 2);                 // bytes per frame
-  put16(header + 34, 16);                // bits per sample
-  std::memcpy(header + 36, "data", 4);
-  put32(header + 40, 0);
+  static_assert(kHeaderBytes == kWavHeaderBytes);
+  unsigned char header[kWavHeaderBytes] = {};
+  fillWavHeader(header, sampleRate(), 0);
   dataBytes_ = 0;
   // The pacing thread delivers at most 10 ms at a time; it must not allocate.
   pcm_.assign(std::max(1u, sampleRate() / 100), 0);
@@ -68,10 +49,7 @@ bool WavAudioSink::open() {
 
 bool WavAudioSink::deliver(const float* samples, std::size_t frames) {
   if (fd_ < 0 || frames > pcm_.size()) return false;
-  for (std::size_t i = 0; i < frames; ++i) {
-    const float clipped = std::fmax(-1.0f, std::fmin(1.0f, samples[i]));
-    pcm_[i] = static_cast<std::int16_t>(std::lrint(clipped * 32767.0f));
-  }
+  for (std::size_t i = 0; i < frames; ++i) pcm_[i] = pcmOf(samples[i]);
   const std::size_t bytes = frames * sizeof(std::int16_t);
   if (dataBytes_ + bytes > kMaxDataBytes) {
     error_ = "file size limit of WAV reached";
@@ -105,9 +83,9 @@ std::string WavAudioSink::failure() const {
 
 bool WavAudioSink::writeSizes() {
   unsigned char riffSize[4], dataSize[4];
-  put32(riffSize, static_cast<std::uint32_t>(36 + dataBytes_));
-  put32(dataSize, static_cast<std::uint32_t>(dataBytes_));
-  return writeAt(riffSize, 4, 4) && writeAt(dataSize, 4, 40);
+  putLittleEndian32(riffSize, static_cast<std::uint32_t>(36 + dataBytes_));
+  putLittleEndian32(dataSize, static_cast<std::uint32_t>(dataBytes_));
+  return writeAt(riffSize, 4, kWavRiffSizeAt) && writeAt(dataSize, 4, kWavDataSizeAt);
 }
 
 bool WavAudioSink::writeAt(const void* data, std::size_t bytes, std::uint64_t offset,

@@ -3,25 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/civil_date.h"
+
 namespace rhythmate {
-
-namespace {
-// Days since 1970-01-01 of a civil date (proleptic Gregorian calendar).
-long dayNumber(int year, int month, int day) {
-  year -= month <= 2;
-  const long era = (year >= 0 ? year : year - 399) / 400;
-  const long yearOfEra = year - era * 400;
-  const long dayOfYear = (153L * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  return era * 146097 + dayOfEra - 719468;
-}
-
-}  // namespace
 
 float Clock::clockSeconds() {
   const LocalTime local = time_.localTime();
   const double steady = time_.monotonicSeconds() - time_.stoppedSeconds();
-  const long today = dayNumber(local.year, local.month, local.day);
+  const long today = daysFromCivil(local.year, local.month, local.day);
   if (!anchored_) {
     anchored_ = true;
     anchorSteady_ = steady;

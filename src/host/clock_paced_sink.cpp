@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "host/real_time_source.h"
+#include "host/terminal_restore.h"
 
 namespace rhythmate::host {
 namespace {
@@ -35,8 +36,10 @@ void ClockPacedSink::startFrom(SampleSource& source, std::int64_t firstFrameNano
     stopping_ = false;
     queuedAt_ = -1;
   }
-  thread_ =
-      std::thread([this, &source, firstFrameNanoseconds] { run(source, firstFrameNanoseconds); });
+  thread_ = std::thread([this, &source, firstFrameNanoseconds] {
+    holdJobControlSignals();
+    run(source, firstFrameNanoseconds);
+  });
 }
 
 void ClockPacedSink::stop() {

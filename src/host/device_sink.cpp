@@ -11,6 +11,7 @@
 
 #include "host/real_time_source.h"
 #include "host/silent_audio_sink.h"
+#include "host/terminal_restore.h"
 
 namespace rhythmate::host {
 
@@ -275,7 +276,10 @@ void DeviceSink::start(SampleSource& source) {
     core.silent.start(source);
   }
   if (!core.thread.joinable()) {
-    core.thread = std::thread([shared = core_] { shared->watch(); });
+    core.thread = std::thread([shared = core_] {
+      holdJobControlSignals();
+      shared->watch();
+    });
   }
   core.wake.notify_all();
 }

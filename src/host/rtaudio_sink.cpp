@@ -3,6 +3,7 @@
 #include <rtaudio/RtAudio.h>
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "host/real_time_source.h"
+#include "host/terminal_restore.h"
 
 namespace rhythmate::host {
 
@@ -246,6 +248,15 @@ bool RtAudioSink::open() {
   if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) return false;
   if (system_ == SoundSystem::Jack && !jackServerRuns()) return false;
   quietSoundLibraries();
+  // The threads the sound library makes now inherit this mask: they never take a stop, a
+  // continue or a resize meant for the program thread.
+  sigset_t before;
+  pthread_sigmask(SIG_SETMASK, nullptr, &before);
+  holdJobControlSignals();
+  struct RestoreMask {
+    const sigset_t& mask;
+    ~RestoreMask() { pthread_sigmask(SIG_SETMASK, &mask, nullptr); }
+  } restoreMask{before};
   std::string description;
   {
     QuietStandardError quiet;

@@ -1,6 +1,7 @@
 #include "host/terminal_restore.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -183,6 +184,15 @@ void restoreTerminal() {
   if (armed.exchange(0) != 1) return;
   leaveScreen();
   giveBackStderr();
+}
+
+void holdJobControlSignals() {
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, SIGTSTP);
+  sigaddset(&held, SIGCONT);
+  sigaddset(&held, SIGWINCH);
+  pthread_sigmask(SIG_BLOCK, &held, nullptr);
 }
 
 unsigned terminalResumeCount() {

@@ -32,6 +32,11 @@ unsigned terminalResumeCount();
 // Seconds the program has spent stopped by SIGTSTP so far, timed by its handler (a SIGSTOP
 // cannot be caught, so it is not in here). Async-signal safe.
 double suspendedSeconds();
+// Called first on every thread of the program's own other than the program thread (and
+// around the sound library's making of its threads): a stop, a continue and a resize are
+// then always taken by the program thread, which draws the screen and reads the keys, and
+// a continue cuts its wait short so the terminal is set up again at once.
+void holdJobControlSignals();
 // Async-signal safe. Writes the exit sequence, sets the saved settings and gives stderr
 // back. Does its work once; later calls do nothing.
 void restoreTerminal();

@@ -45,11 +45,10 @@ SUBSYSTEM_CALLS = {
     ("supervision", "pages"),
     # The Rhythm page's tempo field picture and one-beat colour, used on the Main page too.
     ("pages", "display"),
-    # The Play page lists each beat's click level from the bar score.
-    ("pages", "engine"),
-    # The Rhythm page's head shows the run status and the time signature; the Metronome
-    # page redraws the tempo fields as it opens.
+    # The Metronome page redraws the tempo fields as it opens.
     ("display", "engine"),
+    # The Rhythm page's head shows the time signature the Main page shows; a beat swings the
+    # Main page's small pendulum.
     ("display", "pages"),
     # A new rhythm lays out the Rhythm page and builds the bar score.
     ("rhythm", "display"),

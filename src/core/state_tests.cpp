@@ -62,4 +62,9 @@ bool beatIsAccented(const Context& ctx, int beat) {
   return ctx.rhythm.accentsOn && (beat == 1 || ctx.rhythm.beatInterval[beat] < 0);
 }
 
+int clickLevel(const Context& ctx, int beat) {
+  if (!ctx.engine.soundOn) return 1;
+  return beatIsAccented(ctx, beat) ? 3 : 2;
+}
+
 }  // namespace rhythmate

@@ -33,5 +33,7 @@ bool queueBusyOrIdle(const Context& ctx);
 bool pageWithoutMessageLine(const Context& ctx);
 // With accents on: beat 1 and every beat written with a minus sign.
 bool beatIsAccented(const Context& ctx, int beat);
+// The click a beat sounds: 1 silent, 2 plain, 3 accented; when it is queued or listed.
+int clickLevel(const Context& ctx, int beat);
 
 }  // namespace rhythmate

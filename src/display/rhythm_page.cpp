@@ -1,5 +1,7 @@
 #include "display/rhythm_page.h"
 
+#include <string_view>
+
 #include "core/context.h"
 #include "core/numeric_helpers.h"
 #include "core/page_ids.h"
@@ -9,6 +11,16 @@
 
 namespace rhythmate {
 namespace {
+
+// A field of the Rhythm page's head, written from whichever page is in view.
+void writeOnRhythmPage(Context& ctx, int row, int column, std::string_view codes, Preset preset) {
+  if (ctx.frame.noVideoPages) return;
+  selectPage(ctx, kRhythmVideoPage);
+  applyPreset(ctx, preset);
+  at(ctx, row, column);
+  printCodes(ctx, codes);
+  returnToMainPage(ctx);
+}
 
 // Row of a beat's length label on the page.
 int labelRow(const Context& ctx, int beat) {
@@ -107,6 +119,14 @@ void printTempoField(Context& ctx) {
 void singleBeatStyle(Context& ctx) {
   // The one beat of a one-beat bar is lit in every other bar, so the bars can be told apart.
   applyPreset(ctx, realMod(ctx.engine.barNumber, 2) != 0 ? kInverse : kNormal);
+}
+
+void showStatus(Context& ctx) {
+  writeOnRhythmPage(ctx, 2, 32, ctx.engine.statusText, kAlert);
+}
+
+void showBeatLabel(Context& ctx) {
+  writeOnRhythmPage(ctx, 2, 27, "     Beat:    ", kNormal);
 }
 
 }  // namespace rhythmate

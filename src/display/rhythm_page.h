@@ -14,5 +14,9 @@ void refreshRhythmPage(Context& ctx);
 void printTempoField(Context& ctx);
 // The colour of the one beat of a one-beat bar: inverse in every other bar.
 void singleBeatStyle(Context& ctx);
+// Writes the run status text into the Rhythm page's head, whenever the run state changes.
+void showStatus(Context& ctx);
+// Clears the old bar number in the head and labels the beat number field, as a run resets.
+void showBeatLabel(Context& ctx);
 
 }  // namespace rhythmate

@@ -6,7 +6,7 @@
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
-#include "engine/run_states.h"
+#include "display/rhythm_page.h"
 #include "pages/time_signature.h"
 
 namespace rhythmate {

@@ -52,11 +52,6 @@ void buildBarScore(Context& ctx) {
   for (int beat = 1; beat <= ctx.rhythm.beatCount; ++beat) buildBeatRests(ctx, beat);
 }
 
-int clickLevel(const Context& ctx, int beat) {
-  if (!ctx.engine.soundOn) return 1;
-  return beatIsAccented(ctx, beat) ? 3 : 2;
-}
-
 std::string beatText(const Context& ctx, int beat) {
   return "MBMST" + ctx.tempo.tempoText + ctx.engine.clickText[clickLevel(ctx, beat)] +
          ctx.rhythm.beatRestText[beat];

@@ -23,8 +23,6 @@ void buildBarScore(Context& ctx);
 // Fills the pauses of one beat of the accepted rhythm.
 void buildBeatRests(Context& ctx, int beat);
 
-// 1 silent, 2 plain, 3 accented.
-int clickLevel(const Context& ctx, int beat);
 // The whole text that sounds the beat: mode, tempo, click and pauses.
 std::string beatText(const Context& ctx, int beat);
 

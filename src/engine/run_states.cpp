@@ -12,6 +12,7 @@
 #include "core/screen.h"
 #include "core/state_tests.h"
 #include "display/beat_indicators.h"
+#include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/tempo_control.h"
@@ -39,15 +40,6 @@ int extraWholeRests(const Context& ctx, int beat) {
 // The whole-rest chunks that follow a beat with w further whole rests.
 int chunksAfter(int w) {
   return (w + 9) / kWholeRestsPerChunk;
-}
-
-void writeOnRhythmPage(Context& ctx, int row, int column, std::string_view codes, Preset preset) {
-  if (ctx.frame.noVideoPages) return;
-  selectPage(ctx, kRhythmVideoPage);
-  applyPreset(ctx, preset);
-  at(ctx, row, column);
-  printCodes(ctx, codes);
-  returnToMainPage(ctx);
 }
 
 // The further whole rests of nextBeat, chunk restChunk, after their own tempo text.
@@ -226,8 +218,7 @@ void stepRunState(Context& ctx) {
     ctx.stats.missedTimingAge = 0;
     engine.beatStepLate = false;
     showMainTempo(ctx);
-    // Clears the old bar number and labels the beat number field.
-    writeOnRhythmPage(ctx, 2, 27, "     Beat:    ", kNormal);
+    showBeatLabel(ctx);
   } else if (engine.runState == Cancel) {
     cancelRun(ctx);
   }
@@ -289,10 +280,6 @@ void refreshStatisticsForState(Context& ctx) {
 void showPauseStatus(Context& ctx) {
   ctx.engine.statusText = "  Pause  ";
   showStatus(ctx);
-}
-
-void showStatus(Context& ctx) {
-  writeOnRhythmPage(ctx, 2, 32, ctx.engine.statusText, kAlert);
 }
 
 }  // namespace rhythmate

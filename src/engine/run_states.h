@@ -37,7 +37,5 @@ void setTrapCaption(Context& ctx);
 void refreshStatisticsForState(Context& ctx);
 // Shows "Pause" on the Rhythm page as a finish completes.
 void showPauseStatus(Context& ctx);
-// Writes the run status text into the Rhythm page's head.
-void showStatus(Context& ctx);
 
 }  // namespace rhythmate

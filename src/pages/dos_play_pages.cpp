@@ -8,7 +8,6 @@
 #include "core/page_switching.h"
 #include "core/screen.h"
 #include "core/state_tests.h"
-#include "engine/bar_score.h"
 
 namespace rhythmate {
 namespace {

@@ -44,6 +44,21 @@ void applyDirectionPreset(Context& ctx) {
   if (ctx.autoTempo.autoChange == 1) applyPreset(ctx, kHighlight);
 }
 
+// A switch of the status column (sound, statistics, accents) at column 16 of its row:
+// "─On" highlighted, or "Off" in alert colours.
+void showSwitchField(Context& ctx, int row, bool on) {
+  at(ctx, row, 16);
+  if (on) {
+    print(ctx, "─");
+    applyPreset(ctx, kHighlight);
+    print(ctx, "On");
+  } else {
+    applyPreset(ctx, kAlert);
+    print(ctx, "Off");
+  }
+  applyPreset(ctx, kNormal);
+}
+
 }  // namespace
 
 // Nine characters at the cursor, whatever the magnitude: each template is chosen so that a
@@ -182,30 +197,12 @@ void showMainTempo(Context& ctx) {
 }
 
 void showSoundSetting(Context& ctx) {
-  if (ctx.engine.soundOn) {
-    applyPreset(ctx, kNormal);
-    printAt(ctx, 13, 16, "─");
-    applyPreset(ctx, kHighlight);
-    print(ctx, "On");
-  } else {
-    at(ctx, 13, 16);
-    applyPreset(ctx, kAlert);
-    print(ctx, "Off");
-  }
-  applyPreset(ctx, kNormal);
+  if (ctx.engine.soundOn) applyPreset(ctx, kNormal);  // the rule before "On" in plain colours
+  showSwitchField(ctx, 13, ctx.engine.soundOn);
 }
 
 void showAccentStatus(Context& ctx) {
-  at(ctx, 15, 16);
-  if (ctx.rhythm.accentsOn) {
-    print(ctx, "─");
-    applyPreset(ctx, kHighlight);
-    print(ctx, "On");
-  } else {
-    applyPreset(ctx, kAlert);
-    print(ctx, "Off");
-  }
-  applyPreset(ctx, kNormal);
+  showSwitchField(ctx, 15, ctx.rhythm.accentsOn);
 }
 
 void showAmountUnit(Context& ctx) {
@@ -314,18 +311,8 @@ void drawMiniPendulum(Context& ctx) {
   applyPreset(ctx, kNormal);
 }
 
-// The statistics switch on the status column: "Off", or "─On".
 void showStatsToggle(Context& ctx) {
-  at(ctx, 14, 16);
-  if (ctx.load.statsSuppression > 0) {
-    applyPreset(ctx, kAlert);
-    print(ctx, "Off");
-  } else {
-    print(ctx, "─");
-    applyPreset(ctx, kHighlight);
-    print(ctx, "On");
-  }
-  applyPreset(ctx, kNormal);
+  showSwitchField(ctx, 14, ctx.load.statsSuppression <= 0);
 }
 
 void showThreshold(Context& ctx) {

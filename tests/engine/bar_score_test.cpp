@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state_tests.h"
 #include "pages/main_page_fields.h"
 #include "platform/mml_parser.h"
 #include "support/program_fixture.h"

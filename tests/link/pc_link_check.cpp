@@ -10,7 +10,7 @@
 int main() {
   using namespace rhythmate;
   // Referencing the whole PC pulls every part of it into the link.
-  void (Pc::*volatile pass)() = &Pc::idleWait;
+  IdleSleep (Pc::*volatile pass)() = &Pc::idleWait;
   (void)pass;
 
   TextAdapter text(AdapterKind::Pages40);

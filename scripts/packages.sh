@@ -1,6 +1,7 @@
 # Installs missing Debian packages: sourced by setup.sh and test.sh.
 #   ensure_packages PACKAGE...   true when all are installed (installs them as root)
 #   clang_runtime_package        the clang runtime (libFuzzer, sanitizers) of the clang here
+#   jack_server_package          a JACK server that leaves librtaudio-dev installed
 
 # Another apt or dpkg may hold the lock (an unattended upgrade, a second shell): wait for it
 # instead of failing.
@@ -42,4 +43,16 @@ clang_runtime_package() {
     major="$(apt-cache depends clang 2>/dev/null | grep -oE 'clang-[0-9]+' | head -n 1 | cut -d- -f2)"
   fi
   [[ -n "$major" ]] && echo "libclang-rt-$major-dev"
+}
+
+# Debian 12's jackd2 removes librtaudio-dev, so jackd1 is taken where the distribution has it;
+# where it has only jackd2 (whose packages then agree with librtaudio-dev), that one.
+jack_server_package() {
+  if package_installed jackd1 || package_installed jackd2; then
+    package_installed jackd1 && echo jackd1 || echo jackd2
+  elif apt-cache show jackd1 >/dev/null 2>&1 || ! apt-cache show jackd2 >/dev/null 2>&1; then
+    echo jackd1
+  else
+    echo jackd2
+  fi
 }

@@ -237,6 +237,14 @@ void showDigitMode(Context& ctx) {
   applyPreset(ctx, kNormal);
 }
 
+void showDirection(Context& ctx) {
+  const int direction = ctx.autoTempo.autoChange;
+  applyDirectionPreset(ctx);
+  printAt(ctx, 18, 14, direction > 0 ? "Increase" : direction < 0 ? "Decrease" : "Constant");
+  showAmountDigits(ctx);
+  applyPreset(ctx, kNormal);
+}
+
 void showAmountDigits(Context& ctx) {
   at(ctx, 19, 15);
   printNumberPicture(ctx, "##", ctx.autoTempo.autoAmount);
@@ -309,6 +317,17 @@ void drawMiniPendulum(Context& ctx) {
   printAt(ctx, 22, 14, picture);
   printAt(ctx, 23, 14, picture);
   applyPreset(ctx, kNormal);
+}
+
+void showCorrectionLabel(Context& ctx) {
+  if (ctx.autoTempo.correctionOn) {
+    applyPreset(ctx, kContrast);
+    printAt(ctx, 18, 28, "Cor");
+    applyPreset(ctx, kNormal);
+  } else {
+    printAt(ctx, 18, 28, "   ");
+    printAt(ctx, 18, 36, "  c/m");
+  }
 }
 
 void showStatsToggle(Context& ctx) {

@@ -50,6 +50,9 @@ void showAccentStatus(Context& ctx);
 void showAmountUnit(Context& ctx);
 // What a digit key does to the amount (=, + or -), when the mode is cycled.
 void showDigitMode(Context& ctx);
+// The direction of the automatic change (Constant, Increase, Decrease) and the amount, in
+// the colours of the direction, or in the style in force when constant; as it starts or ends.
+void showDirection(Context& ctx);
 // The amount of the automatic change, at its place beside the direction label.
 void showAmountDigits(Context& ctx);
 // The amount in the colours of the direction, unless another key already waits and will
@@ -57,6 +60,8 @@ void showAmountDigits(Context& ctx);
 void showAmount(Context& ctx);
 // The correction field of the statistics box, marked when it was cut at a limit.
 void showCorrection(Context& ctx);
+// The "Cor" label while the correction is on; blank, with the field cleared, once it is off.
+void showCorrectionLabel(Context& ctx);
 // The statistics switch, On or Off, in the status column; whenever it is switched.
 void showStatsToggle(Context& ctx);
 // The tempo above which the statistics switch themselves off, in the statistics box.

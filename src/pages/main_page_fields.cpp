@@ -191,6 +191,15 @@ void showUnitNote(Context& ctx) {
   }
 }
 
+void showRestMarker(Context& ctx) {
+  at(ctx, 13, 19);
+  printNumberPicture(ctx, "###", ctx.engine.restChunk);
+}
+
+void clearRestMarker(Context& ctx) {
+  printAt(ctx, 13, 19, "   ");
+}
+
 void showMainTempo(Context& ctx) {
   at(ctx, 18, 33);
   printTempoField(ctx);

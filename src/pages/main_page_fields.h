@@ -40,6 +40,11 @@ void showBeatInfo(Context& ctx);
 // side of the beat, yellow when the beat is accented; with the beat line during a run.
 void drawMiniPendulum(Context& ctx);
 
+// The number of the rest chunk about to be queued, while a beat has extra whole rests.
+void showRestMarker(Context& ctx);
+// Blanks the rest chunk number, when the beat's rests are over or the run stops.
+void clearRestMarker(Context& ctx);
+
 // The set tempo in the status column, whenever the tempo changes.
 void showMainTempo(Context& ctx);
 // The sound switch, On or Off, when it is toggled and when the page is painted.

@@ -137,7 +137,7 @@ void afterBarStart(Context& ctx) {
   showBarCount(ctx);
   engine.runState = Pause;
   drawStatePanel(ctx);
-  printAt(ctx, 13, 19, "   ");
+  clearRestMarker(ctx);
   showPauseStatus(ctx);
   showFreeMemory(ctx);
   // Let the four click notes of the downbeat begin, then cut the rest of that beat.

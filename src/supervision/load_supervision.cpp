@@ -190,7 +190,7 @@ void suppressStatistics(Context& ctx, SuppressionReason reason) {
   load.statsSuppression = 1;
   load.statsThreshold = minOf(ctx.tempo.tempo, load.statsThreshold);
   showStatsToggle(ctx);
-  printAt(ctx, 13, 19, "   ");
+  clearRestMarker(ctx);
   if (!isIdle(ctx)) {
     // The mini pendulum stops while statistics are off.
     printAt(ctx, 22, 14, "        ");

@@ -350,6 +350,29 @@ void showThreshold(Context& ctx) {
   applyPreset(ctx, kNormal);
 }
 
+void showSuppressionNotice(Context& ctx) {
+  // The mini pendulum stops while statistics are off.
+  printAt(ctx, 22, 14, "        ");
+  printAt(ctx, 23, 14, "        ");
+  applyPreset(ctx, kLabel);
+  printAt(ctx, 20, 23, ctx.load.suppressionNotice[0]);
+  printAt(ctx, 21, 23, ctx.load.suppressionNotice[1]);
+  showThreshold(ctx);
+  printAt(ctx, 17, 23, std::string(18, ' '));
+  printAt(ctx, 18, 36, "  c/m");
+  showBeatsLine(ctx);
+}
+
+void showSuppressionFrame(Context& ctx) {
+  // Stands in for the activity indicator, which is not drawn while statistics are off.
+  applyPreset(ctx, blinking(kNormal));
+  printAt(ctx, 1, 1, "*");
+  applyPreset(ctx, kLabel);
+  printAt(ctx, 19, 23, "──────────────────");
+  printAt(ctx, 23, 23, "──────────────────");
+  applyPreset(ctx, kNormal);
+}
+
 void showFreeMemory(Context& ctx) {
   applyPreset(ctx, kLabel);
   at(ctx, 17, 23);

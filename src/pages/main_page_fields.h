@@ -71,6 +71,12 @@ void showCorrectionLabel(Context& ctx);
 void showStatsToggle(Context& ctx);
 // The tempo above which the statistics switch themselves off, in the statistics box.
 void showThreshold(Context& ctx);
+// The notice of why the statistics are off, in the statistics box, with the mini pendulum,
+// free space and correction blanked and the beats line shown; when they are suppressed.
+void showSuppressionNotice(Context& ctx);
+// The rules around the suppression notice and the blinking mark standing in for the
+// activity indicator; after the notice and the page announcement.
+void showSuppressionFrame(Context& ctx);
 // The free string space, after a collection, in the statistics box.
 void showFreeMemory(Context& ctx);
 

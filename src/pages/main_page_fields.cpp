@@ -39,6 +39,13 @@ void printBarCountTemplate(Context& ctx) {
 }
 
 // The running direction colours the amount: highlight while accelerating, contrast while slowing.
+// "MM-DD-YYYY" as the date line shows it: "dd/mm-yy".
+std::string dateLineText(const std::string& monthDayYear) {
+  if (monthDayYear.size() < 10) return std::string(8, ' ');
+  return monthDayYear.substr(3, 2) + "/" + monthDayYear.substr(0, 2) + "-" +
+         monthDayYear.substr(8, 2);
+}
+
 void applyDirectionPreset(Context& ctx) {
   if (ctx.autoTempo.autoChange == -1) applyPreset(ctx, kContrast);
   if (ctx.autoTempo.autoChange == 1) applyPreset(ctx, kHighlight);
@@ -371,6 +378,18 @@ void showSuppressionFrame(Context& ctx) {
   printAt(ctx, 19, 23, "──────────────────");
   printAt(ctx, 23, 23, "──────────────────");
   applyPreset(ctx, kNormal);
+}
+
+void showDateLine(Context& ctx) {
+  applyPreset(ctx, kLabel);
+  printAt(ctx, 24, kStatsLabelColumn, "Date    : ");
+  printCodes(ctx, dateLineText(ctx.pc.clock().dateText()));
+  applyPreset(ctx, kNormal);
+}
+
+void showTimeLine(Context& ctx, const std::string& time) {
+  printAt(ctx, 23, kStatsLabelColumn, "Time    : ");
+  printCodes(ctx, time);
 }
 
 void showFreeMemory(Context& ctx) {

@@ -2,6 +2,8 @@
 // from the current state; the part that changes the value calls it.
 #pragma once
 
+#include <string>
+
 namespace rhythmate {
 
 struct Context;
@@ -77,6 +79,10 @@ void showSuppressionNotice(Context& ctx);
 // The rules around the suppression notice and the blinking mark standing in for the
 // activity indicator; after the notice and the page announcement.
 void showSuppressionFrame(Context& ctx);
+// The date line of the statistics box, as day/month-year; when the day may have changed.
+void showDateLine(Context& ctx);
+// The time line of the statistics box with the time of day given; when the second changes.
+void showTimeLine(Context& ctx, const std::string& time);
 // The free string space, after a collection, in the statistics box.
 void showFreeMemory(Context& ctx);
 

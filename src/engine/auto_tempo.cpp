@@ -22,15 +22,11 @@ int signOf(double x) {
   return (x > 0) - (x < 0);
 }
 
-void startChange(Context& ctx, int direction, const char* suffix, Preset preset,
-                 const char* label) {
+void startChange(Context& ctx, int direction, const char* suffix) {
   AutoTempoState& autoTempo = ctx.autoTempo;
   autoTempo.autoChange = direction;
   autoTempo.autoSuffix = cp437(suffix);
-  applyPreset(ctx, preset);
-  printAt(ctx, 18, 14, label);
-  showAmountDigits(ctx);
-  applyPreset(ctx, kNormal);
+  showDirection(ctx);
   rebuildTempoLine(ctx);
 }
 
@@ -39,17 +35,15 @@ void startChange(Context& ctx, int direction, const char* suffix, Preset preset,
 void setConstant(Context& ctx) {
   ctx.autoTempo.autoChange = 0;
   ctx.autoTempo.autoSuffix.clear();
-  printAt(ctx, 18, 14, "Constant");  // in the style in force: style 3 after a stop at a limit
-  showAmountDigits(ctx);
-  applyPreset(ctx, kNormal);
+  showDirection(ctx);  // in the style in force: style 3 after a stop at a limit
 }
 
 void startAccelerando(Context& ctx) {
-  startChange(ctx, 1, " e Accellerando", kHighlight, "Increase");
+  startChange(ctx, 1, " e Accellerando");
 }
 
 void startRallentando(Context& ctx) {
-  startChange(ctx, -1, " e Rallentando", kContrast, "Decrease");
+  startChange(ctx, -1, " e Rallentando");
 }
 
 void stopAutoChange(Context& ctx) {
@@ -135,13 +129,8 @@ void limitCorrection(Context& ctx) {
 }
 
 void toggleCorrection(Context& ctx) {
-  if (ctx.autoTempo.correctionOn) {
-    applyPreset(ctx, kContrast);
-    printAt(ctx, 18, 28, "Cor");
-    applyPreset(ctx, kNormal);
-  } else {
-    printAt(ctx, 18, 28, "   ");
-    printAt(ctx, 18, 36, "  c/m");
+  showCorrectionLabel(ctx);
+  if (!ctx.autoTempo.correctionOn) {
     resetCorrection(ctx);
     makeTempoText(ctx);
   }

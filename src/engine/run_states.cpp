@@ -162,10 +162,9 @@ void advanceBeat(Context& ctx) {
   EngineState& engine = ctx.engine;
   if (liveStatsOnMainPage(ctx)) {
     if (extraWholeRests(ctx, engine.nextBeat) > 0) {
-      at(ctx, 13, 19);
-      printNumberPicture(ctx, "###", engine.restChunk);
+      showRestMarker(ctx);
     } else if (extraWholeRests(ctx, engine.currentBeat) > 0) {
-      printAt(ctx, 13, 19, "   ");
+      clearRestMarker(ctx);
     }
   }
   engine.restChunk += 1;
@@ -228,7 +227,7 @@ void cancelRun(Context& ctx) {
   ctx.pc.music().queueLowOff();
   ctx.pc.music().stopSound();
   clearRunFlags(ctx);
-  printAt(ctx, 13, 19, "   ");
+  clearRestMarker(ctx);
   ctx.engine.statusText = "Cancelled";
   showStatus(ctx);
 }

@@ -39,6 +39,13 @@ void printBarCountTemplate(Context& ctx) {
 }
 
 // The running direction colours the amount: highlight while accelerating, contrast while slowing.
+// "MM-DD-YYYY" as the date line shows it: "dd/mm-yy".
+std::string dateLineText(const std::string& monthDayYear) {
+  if (monthDayYear.size() < 10) return std::string(8, ' ');
+  return monthDayYear.substr(3, 2) + "/" + monthDayYear.substr(0, 2) + "-" +
+         monthDayYear.substr(8, 2);
+}
+
 void applyDirectionPreset(Context& ctx) {
   if (ctx.autoTempo.autoChange == -1) applyPreset(ctx, kContrast);
   if (ctx.autoTempo.autoChange == 1) applyPreset(ctx, kHighlight);
@@ -191,6 +198,15 @@ void showUnitNote(Context& ctx) {
   }
 }
 
+void showRestMarker(Context& ctx) {
+  at(ctx, 13, 19);
+  printNumberPicture(ctx, "###", ctx.engine.restChunk);
+}
+
+void clearRestMarker(Context& ctx) {
+  printAt(ctx, 13, 19, "   ");
+}
+
 void showMainTempo(Context& ctx) {
   at(ctx, 18, 33);
   printTempoField(ctx);
@@ -234,6 +250,14 @@ void showDigitMode(Context& ctx) {
       print(ctx, "-");
       break;
   }
+  applyPreset(ctx, kNormal);
+}
+
+void showDirection(Context& ctx) {
+  const int direction = ctx.autoTempo.autoChange;
+  applyDirectionPreset(ctx);
+  printAt(ctx, 18, 14, direction > 0 ? "Increase" : direction < 0 ? "Decrease" : "Constant");
+  showAmountDigits(ctx);
   applyPreset(ctx, kNormal);
 }
 
@@ -311,6 +335,17 @@ void drawMiniPendulum(Context& ctx) {
   applyPreset(ctx, kNormal);
 }
 
+void showCorrectionLabel(Context& ctx) {
+  if (ctx.autoTempo.correctionOn) {
+    applyPreset(ctx, kContrast);
+    printAt(ctx, 18, 28, "Cor");
+    applyPreset(ctx, kNormal);
+  } else {
+    printAt(ctx, 18, 28, "   ");
+    printAt(ctx, 18, 36, "  c/m");
+  }
+}
+
 void showStatsToggle(Context& ctx) {
   showSwitchField(ctx, 14, ctx.load.statsSuppression <= 0);
 }
@@ -320,6 +355,41 @@ void showThreshold(Context& ctx) {
   at(ctx, 22, 23);
   printNumberPicture(ctx, "at tempo from ###_.", ctx.load.statsThreshold);
   applyPreset(ctx, kNormal);
+}
+
+void showSuppressionNotice(Context& ctx) {
+  // The mini pendulum stops while statistics are off.
+  printAt(ctx, 22, 14, "        ");
+  printAt(ctx, 23, 14, "        ");
+  applyPreset(ctx, kLabel);
+  printAt(ctx, 20, 23, ctx.load.suppressionNotice[0]);
+  printAt(ctx, 21, 23, ctx.load.suppressionNotice[1]);
+  showThreshold(ctx);
+  printAt(ctx, 17, 23, std::string(18, ' '));
+  printAt(ctx, 18, 36, "  c/m");
+  showBeatsLine(ctx);
+}
+
+void showSuppressionFrame(Context& ctx) {
+  // Stands in for the activity indicator, which is not drawn while statistics are off.
+  applyPreset(ctx, blinking(kNormal));
+  printAt(ctx, 1, 1, "*");
+  applyPreset(ctx, kLabel);
+  printAt(ctx, 19, 23, "──────────────────");
+  printAt(ctx, 23, 23, "──────────────────");
+  applyPreset(ctx, kNormal);
+}
+
+void showDateLine(Context& ctx) {
+  applyPreset(ctx, kLabel);
+  printAt(ctx, 24, kStatsLabelColumn, "Date    : ");
+  printCodes(ctx, dateLineText(ctx.pc.clock().dateText()));
+  applyPreset(ctx, kNormal);
+}
+
+void showTimeLine(Context& ctx, const std::string& time) {
+  printAt(ctx, 23, kStatsLabelColumn, "Time    : ");
+  printCodes(ctx, time);
 }
 
 void showFreeMemory(Context& ctx) {

@@ -2,6 +2,8 @@
 // from the current state; the part that changes the value calls it.
 #pragma once
 
+#include <string>
+
 namespace rhythmate {
 
 struct Context;
@@ -40,6 +42,11 @@ void showBeatInfo(Context& ctx);
 // side of the beat, yellow when the beat is accented; with the beat line during a run.
 void drawMiniPendulum(Context& ctx);
 
+// The number of the rest chunk about to be queued, while a beat has extra whole rests.
+void showRestMarker(Context& ctx);
+// Blanks the rest chunk number, when the beat's rests are over or the run stops.
+void clearRestMarker(Context& ctx);
+
 // The set tempo in the status column, whenever the tempo changes.
 void showMainTempo(Context& ctx);
 // The sound switch, On or Off, when it is toggled and when the page is painted.
@@ -50,6 +57,9 @@ void showAccentStatus(Context& ctx);
 void showAmountUnit(Context& ctx);
 // What a digit key does to the amount (=, + or -), when the mode is cycled.
 void showDigitMode(Context& ctx);
+// The direction of the automatic change (Constant, Increase, Decrease) and the amount, in
+// the colours of the direction, or in the style in force when constant; as it starts or ends.
+void showDirection(Context& ctx);
 // The amount of the automatic change, at its place beside the direction label.
 void showAmountDigits(Context& ctx);
 // The amount in the colours of the direction, unless another key already waits and will
@@ -57,10 +67,22 @@ void showAmountDigits(Context& ctx);
 void showAmount(Context& ctx);
 // The correction field of the statistics box, marked when it was cut at a limit.
 void showCorrection(Context& ctx);
+// The "Cor" label while the correction is on; blank, with the field cleared, once it is off.
+void showCorrectionLabel(Context& ctx);
 // The statistics switch, On or Off, in the status column; whenever it is switched.
 void showStatsToggle(Context& ctx);
 // The tempo above which the statistics switch themselves off, in the statistics box.
 void showThreshold(Context& ctx);
+// The notice of why the statistics are off, in the statistics box, with the mini pendulum,
+// free space and correction blanked and the beats line shown; when they are suppressed.
+void showSuppressionNotice(Context& ctx);
+// The rules around the suppression notice and the blinking mark standing in for the
+// activity indicator; after the notice and the page announcement.
+void showSuppressionFrame(Context& ctx);
+// The date line of the statistics box, as day/month-year; when the day may have changed.
+void showDateLine(Context& ctx);
+// The time line of the statistics box with the time of day given; when the second changes.
+void showTimeLine(Context& ctx, const std::string& time);
 // The free string space, after a collection, in the statistics box.
 void showFreeMemory(Context& ctx);
 

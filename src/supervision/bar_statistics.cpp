@@ -60,13 +60,6 @@ void drawIndicator(Context& ctx, int firstElement, int& lastDrawn) {
   printCodes(ctx, ctx.stats.spinnerChars[firstElement + phase - 1]);
 }
 
-// "MM-DD-YYYY" as the date line shows it: "dd/mm-yy".
-std::string dateLineText(const std::string& monthDayYear) {
-  if (monthDayYear.size() < 10) return std::string(8, ' ');
-  return monthDayYear.substr(3, 2) + "/" + monthDayYear.substr(0, 2) + "-" +
-         monthDayYear.substr(8, 2);
-}
-
 }  // namespace
 
 void readClock(Context& ctx) {
@@ -137,7 +130,7 @@ void afterBarStart(Context& ctx) {
   showBarCount(ctx);
   engine.runState = Pause;
   drawStatePanel(ctx);
-  printAt(ctx, 13, 19, "   ");
+  clearRestMarker(ctx);
   showPauseStatus(ctx);
   showFreeMemory(ctx);
   // Let the four click notes of the downbeat begin, then cut the rest of that beat.
@@ -153,10 +146,7 @@ void refreshClockLines(Context& ctx) {
   Clock& clock = ctx.pc.clock();
 
   if (stats.dateRedrawNeeded && stats.dateLineSuppression == 0 && queueBusyOrIdle(ctx)) {
-    applyPreset(ctx, kLabel);
-    printAt(ctx, 24, kStatsLabelColumn, "Date    : ");
-    printCodes(ctx, dateLineText(clock.dateText()));
-    applyPreset(ctx, kNormal);
+    showDateLine(ctx);
     stats.dateRedrawNeeded = false;
   }
   if (!ctx.frame.keys.pendingKey.empty()) return;
@@ -171,8 +161,7 @@ void refreshClockLines(Context& ctx) {
   const std::string time = clock.timeText();
   if (time != stats.lastTimeShown) {
     stats.lastTimeShown = time;
-    printAt(ctx, 23, kStatsLabelColumn, "Time    : ");
-    printCodes(ctx, time);
+    showTimeLine(ctx, time);
   }
   const double now = clock.clockSeconds();
   double changeIn = std::floor(now) + 1.0 - now;  // the next second of the time of day

@@ -190,26 +190,11 @@ void suppressStatistics(Context& ctx, SuppressionReason reason) {
   load.statsSuppression = 1;
   load.statsThreshold = minOf(ctx.tempo.tempo, load.statsThreshold);
   showStatsToggle(ctx);
-  printAt(ctx, 13, 19, "   ");
+  clearRestMarker(ctx);
   if (!isIdle(ctx)) {
-    // The mini pendulum stops while statistics are off.
-    printAt(ctx, 22, 14, "        ");
-    printAt(ctx, 23, 14, "        ");
-    applyPreset(ctx, kLabel);
-    printAt(ctx, 20, 23, load.suppressionNotice[0]);
-    printAt(ctx, 21, 23, load.suppressionNotice[1]);
-    showThreshold(ctx);
-    printAt(ctx, 17, 23, std::string(18, ' '));
-    printAt(ctx, 18, 36, "  c/m");
-    showBeatsLine(ctx);
+    showSuppressionNotice(ctx);
     if (!ctx.frame.message.shownKey.starts_with(kStandardPage)) announcePage(ctx);
-    // Stands in for the activity indicator, which is not drawn while statistics are off.
-    applyPreset(ctx, blinking(kNormal));
-    printAt(ctx, 1, 1, "*");
-    applyPreset(ctx, kLabel);
-    printAt(ctx, 19, 23, "──────────────────");
-    printAt(ctx, 23, 23, "──────────────────");
-    applyPreset(ctx, kNormal);
+    showSuppressionFrame(ctx);
   }
   if (reason == SuppressionReason::Processor && load.lastQueueCount < 0) {
     // Some queues report a negative count; show what was read.

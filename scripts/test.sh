@@ -82,7 +82,7 @@ run_ctest() {
 
 echo "== layers"
 {
-  layers="$(python3 scripts/check_layers.py src)"
+  layers="$(bash scripts/check_layers.sh src)"
   layers_status=$?
   links="$(bash scripts/check_pc_links.sh build)"
   links_status=$?

@@ -30,8 +30,7 @@ void Pc::startSound() {
   if (!host_.audio) host_.audio = host_.makeSilentSink(kDefaultSampleRate);
   if (!host_.audio->open()) {
     const std::string name = host_.audio->name();
-    host_.audio = host_.makeSilentSink(kDefaultSampleRate);
-    host_.audio->open();
+    useSilentSink(kDefaultSampleRate);
     host_.display->hostNotice("No sound device (" + name + "): playing silently.");
   }
   music_.setSampleRate(host_.audio->sampleRate());
@@ -44,13 +43,17 @@ void Pc::replaceFailedSound() {
   const std::string why = host_.audio->failure();
   host_.audio->stop();
   // The silent sink goes on at the same rate, so the note timing carries on unchanged.
-  music_.setSink(nullptr);
-  host_.audio = host_.makeSilentSink(music_.sampleRate());
-  host_.audio->open();
+  useSilentSink(music_.sampleRate());
   music_.setSink(host_.audio.get());
   host_.audio->start(music_.speaker());
   host_.display->hostNotice(why.empty() ? "Sound device lost (" + name + "): playing silently."
                                         : why + "; playing silently.");
+}
+
+void Pc::useSilentSink(unsigned sampleRate) {
+  music_.setSink(nullptr);
+  host_.audio = host_.makeSilentSink(sampleRate);
+  host_.audio->open();
 }
 
 void Pc::drainNoteStarts() {
@@ -68,7 +71,7 @@ void Pc::drainNoteStarts() {
   // Screens drawn before the first note of a run began are shown when it is heard.
   const double due = now() + std::max(0.0, host_.audio->outputLatency());
   for (int i = 0; i < heldCount_; ++i) {
-    HeldScreen& held = held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)];
+    HeldScreen& held = heldAt(i);
     if (held.due == kAtNextNoteStart) held.due = due;
   }
 }
@@ -110,12 +113,12 @@ void Pc::takeScreen() {
   if (due == kAtNextNoteStart) heldCount_ = 0;
   HeldScreen* slot;
   if (heldCount_ < kHeldScreens) {
-    slot = &held_[static_cast<std::size_t>((heldFirst_ + heldCount_) % kHeldScreens)];
+    slot = &heldAt(heldCount_);
     ++heldCount_;
     slot->due = due;
   } else {
     // Full: the newest held screen takes the newer picture and keeps its moment.
-    slot = &held_[static_cast<std::size_t>((heldFirst_ + heldCount_ - 1) % kHeldScreens)];
+    slot = &heldAt(heldCount_ - 1);
   }
   const ScreenView view = text_.screenView();
   std::copy_n(view.cells, view.rows * view.columns, slot->cells.begin());
@@ -128,11 +131,11 @@ void Pc::presentDue() {
   const double t = now();
   int latest = -1;
   for (int i = 0; i < heldCount_; ++i) {
-    if (held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)].due <= t) latest = i;
+    if (heldAt(i).due <= t) latest = i;
   }
   if (latest < 0) return;
   presentedSinceWait_ = true;
-  HeldScreen& shown = held_[static_cast<std::size_t>((heldFirst_ + latest) % kHeldScreens)];
+  HeldScreen& shown = heldAt(latest);
   shown.view.cells = shown.cells.data();
   host_.display->present(shown.view);
   if (host_.trace) host_.trace->event("screen-flush", std::to_string(shown.page));
@@ -151,7 +154,7 @@ IdleSleep Pc::idleWait() {
   double until = deadline_;
   deadline_ = -1;
   for (int i = 0; i < heldCount_; ++i) {
-    const double due = held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)].due;
+    const double due = heldAt(i).due;
     if (due != kAtNextNoteStart && (until < 0 || due < until)) until = due;
   }
   const double start = now();

@@ -82,6 +82,8 @@ class Pc {
  private:
   void startSound();
   void replaceFailedSound();
+  // Puts an open silent sink at this rate in place of the sound sink (not yet started).
+  void useSilentSink(unsigned sampleRate);
   void drainNoteStarts();
   void takeScreen();
   void presentDue();
@@ -98,6 +100,10 @@ class Pc {
   static constexpr int kHeldScreens = 16;
   std::array<HeldScreen, kHeldScreens> held_{};
   int heldFirst_ = 0;
+  // The i-th held screen, oldest first.
+  HeldScreen& heldAt(int i) {
+    return held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)];
+  }
   int heldCount_ = 0;
   bool liveScreenChanged_ = false;   // the adapter's screen waits, to be shown at once
   bool presentedSinceWait_ = false;  // one flush between two waits

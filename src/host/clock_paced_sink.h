@@ -10,15 +10,15 @@
 #include <cstdint>
 #include <mutex>
 #include <thread>
-#include <vector>
 
+#include "host/speaker_pacer.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {
 
-class ClockPacedSink : public AudioSink {
+class ClockPacedSink : public AudioSink, private SpeakerPacer::Output {
  public:
-  explicit ClockPacedSink(unsigned sampleRate) : rate_(sampleRate) {}
+  explicit ClockPacedSink(unsigned sampleRate) : rate_(sampleRate), pacer_(sampleRate, false) {}
   ~ClockPacedSink() override;
 
   unsigned sampleRate() const override { return rate_; }
@@ -38,7 +38,7 @@ class ClockPacedSink : public AudioSink {
   std::uint64_t wakeUps() const { return wakeUps_.load(std::memory_order_relaxed); }
 
   // The longest sleep while nothing is queued.
-  static constexpr double kIdleSeconds = 1.0;
+  static constexpr double kIdleSeconds = SpeakerPacer::kIdleSeconds;
 
  protected:
   // Called on the sink's thread with each rendered block; false when the samples could not
@@ -48,8 +48,7 @@ class ClockPacedSink : public AudioSink {
 
  private:
   void run(SampleSource& source, std::int64_t origin);
-  bool renderUntil(SampleSource& source, std::uint64_t frame, bool held);
-  std::uint64_t framesDueAt(std::int64_t nanoseconds, std::int64_t origin) const;
+  bool accept(const float* samples, std::size_t frames, std::uint64_t firstFrame) override;
 
   unsigned rate_;
   std::thread thread_;
@@ -60,9 +59,8 @@ class ClockPacedSink : public AudioSink {
   std::atomic<bool> failed_{false};
   std::atomic<std::uint64_t> frames_{0};
   std::atomic<std::uint64_t> wakeUps_{0};
-  std::uint64_t rendered_ = 0;  // sink thread: frames rendered since this start
-  std::uint64_t base_ = 0;      // frames rendered before this start
-  std::vector<float> block_;
+  SpeakerPacer pacer_;      // sink thread
+  std::uint64_t base_ = 0;  // frames rendered before this start
 };
 
 }  // namespace rhythmate::host

@@ -77,14 +77,19 @@ constexpr std::uint64_t kRequestsOfARunningStream = 8;
 // a few windows in a row: a server that comes back from a stop first asks for the time it
 // missed in a burst, and one that was idle first sleeps.
 bool runsSteadily(const DeviceStream& stream) {
-  constexpr auto kWindow = std::chrono::milliseconds(100);
+  // A window holds a few requests, however long the stream's are.
+  const auto windowLength = std::max<std::chrono::steady_clock::duration>(
+      std::chrono::milliseconds(100),
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(4 * stream.periodSeconds())));
   constexpr int kSteadyWindows = 3;
   constexpr int kMostWindows = 50;
-  const double expected = std::chrono::duration<double>(kWindow).count() / stream.periodSeconds();
+  const double expected =
+      std::chrono::duration<double>(windowLength).count() / stream.periodSeconds();
   int steady = 0;
   std::uint64_t before = stream.requests();
   for (int window = 0; window < kMostWindows; ++window) {
-    std::this_thread::sleep_for(kWindow);
+    std::this_thread::sleep_for(windowLength);
     const std::uint64_t now = stream.requests();
     const auto asked = static_cast<double>(now - before);
     before = now;
@@ -127,7 +132,12 @@ class Lag {
 
 void DeviceSink::Core::watch() {
   std::unique_lock<std::mutex> lock(mutex);
-  const std::int64_t stall = nanosecondsOf(timing.stallSeconds);
+  // A stream that asks in long pieces is judged over a few of them.
+  const auto stallOf = [this](const DeviceStream& stream) {
+    constexpr double kStallPeriods = 3;
+    return nanosecondsOf(std::max(timing.stallSeconds, kStallPeriods * stream.periodSeconds()));
+  };
+  std::int64_t stall = stallOf(*device);
   const std::int64_t resume = nanosecondsOf(timing.resumeSeconds);
   std::int64_t plannedWake = monotonicNanoseconds();
   std::int64_t retryAt = 0;
@@ -160,6 +170,9 @@ void DeviceSink::Core::watch() {
       armed = false;
     }
     if (onDevice.load()) {
+      stall = stallOf(*device);
+      // The device may learn its latency as it plays (a sound server's report).
+      latency.store(device->outputLatency());
       std::int64_t lastAsked = device->lastRequestNanoseconds();
       std::int64_t behindBy = 0;
       if (!armed) {
@@ -185,9 +198,11 @@ void DeviceSink::Core::watch() {
       }
       // Lost: the stand-in goes on from the frame the device reached, paced from the moment
       // the device last asked (or as far back as it fell behind, but never from before a
-      // stop), so the notes keep their grid.
+      // stop), so the notes keep their grid; a stream that paces the speaker itself has
+      // rendered it up to now.
       device->stop();
-      silent.startFrom(*source, now - std::max(now - lastAsked, behindBy));
+      silent.startFrom(*source,
+                       device->pacesItself() ? now : now - std::max(now - lastAsked, behindBy));
       onDevice.store(false);
       latency.store(0);
       say("Sound device lost: playing silently");
@@ -307,7 +322,13 @@ double DeviceSink::outputLatency() const {
 }
 
 void DeviceSink::notesQueued() {
-  if (!core_->onDevice.load(std::memory_order_relaxed)) core_->silent.notesQueued();
+  Core& core = *core_;
+  if (!core.onDevice.load(std::memory_order_relaxed)) {
+    core.silent.notesQueued();
+    return;
+  }
+  std::lock_guard<std::mutex> lock(core.mutex);
+  if (core.device) core.device->notesQueued();
 }
 
 std::string DeviceSink::takeNotice() {

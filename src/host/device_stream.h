@@ -26,6 +26,9 @@ class DeviceStream : public AudioSink {
   // that watches the device, never by the program thread (whose destructor leaves a hung
   // stream behind instead).
   virtual void closeWaiting() {}
+  // True for a stream that renders the speaker on the steady clock rather than when the
+  // device asks: after a loss the stand-in goes on from now, not from the last request.
+  virtual bool pacesItself() const { return false; }
 };
 
 // Opens the chosen device at a sample rate (0: the device's own), running silently; null

@@ -5,6 +5,7 @@
 #include "host/device_sink.h"
 #include "host/file_trace.h"
 #include "host/poll_waiter.h"
+#include "host/pulse_stream.h"
 #include "host/real_time_source.h"
 #include "host/rtaudio_sink.h"
 #include "host/silent_audio_sink.h"
@@ -17,7 +18,10 @@ namespace rhythmate::host {
 namespace {
 
 std::unique_ptr<AudioSink> openDevice(SoundSystem system, const std::string& device) {
-  DeviceOpener opener = rtAudioOpener(system, device);
+  // PulseAudio is spoken to directly: its stream is fed in long pieces with the clicks
+  // placed ahead of the read place, which RtAudio's blocking writes cannot do.
+  DeviceOpener opener =
+      system == SoundSystem::Pulse ? pulseOpener(device) : rtAudioOpener(system, device);
   std::unique_ptr<DeviceStream> first = opener(0);
   if (!first) return nullptr;
   return std::make_unique<DeviceSink>(std::move(first), std::move(opener));

@@ -70,6 +70,7 @@ void Pc::drainNoteStarts() {
   if (!begun) return;
   // Screens drawn before the first note of a run began are shown when it is heard.
   const double due = now() + std::max(0.0, host_.audio->outputLatency());
+  latestNoteHeardAt_ = due;
   for (int i = 0; i < heldCount_; ++i) {
     HeldScreen& held = heldAt(i);
     if (held.due == kAtNextNoteStart) held.due = due;
@@ -100,15 +101,13 @@ void Pc::checkPoint() {
 }
 
 void Pc::takeScreen() {
-  // What is drawn is what is heard: while notes play through a device that sounds them
-  // `latency` seconds after they begin here, the screen waits as long. With nothing queued
-  // (a question, a stopped run) it goes out at once, so typed keys echo without delay.
-  // A run that has been queued but not yet begun (its first beat is shown at once when
-  // queued) is shown when its first note begins.
-  const double latency = host_.audio->outputLatency();
-  const double due = music_.waitingToSound()
-                         ? kAtNextNoteStart
-                         : now() + (latency > 0 && music_.queuedNotes() > 0 ? latency : 0);
+  // What is drawn is what is heard: a note that began here sounds `latency` seconds later
+  // on the device, and a screen taken meanwhile may show it, so that screen waits until
+  // then. Later screens (the run timer between beats, keys at a question) show nothing
+  // unheard and go out at once. A run that has been queued but not yet begun (its first
+  // beat is shown at once when queued) is shown when its first note begins.
+  const double due =
+      music_.waitingToSound() ? kAtNextNoteStart : std::max(now(), latestNoteHeardAt_);
   // Nothing sounds yet, so nothing older waits to be heard: the new picture replaces them.
   if (due == kAtNextNoteStart) heldCount_ = 0;
   HeldScreen* slot;

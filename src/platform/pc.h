@@ -105,6 +105,8 @@ class Pc {
     return held_[static_cast<std::size_t>((heldFirst_ + i) % kHeldScreens)];
   }
   int heldCount_ = 0;
+  // When the latest note that began is heard: a screen taken before then may show it.
+  double latestNoteHeardAt_ = -1;
   bool liveScreenChanged_ = false;   // the adapter's screen waits, to be shown at once
   bool presentedSinceWait_ = false;  // one flush between two waits
   bool keysArrived_ = false;         // since the last idle wait's own check point

@@ -91,6 +91,10 @@ class SampleSource {
   // rendered; kNoOnset: nothing waits), and how many notes have begun so far.
   virtual std::uint64_t framesToNextOnset() const { return kNoOnset; }
   virtual std::uint64_t notesBegun() const { return 0; }
+  // Called on the rendering thread between renders: frames of tone left in the note that
+  // sounds now (0 in its silent rest, or while nothing sounds). No note begins in them, so a
+  // sink may render them ahead of the clock.
+  virtual std::uint64_t framesSounding() const { return 0; }
   // For a sink that slept while nothing was queued: renders frames that passed before the
   // latest notes were queued. The sounding note plays on; no note begins in them.
   virtual void renderHeld(float* out, std::size_t frames) { render(out, frames); }

@@ -188,4 +188,13 @@ std::uint64_t Speaker::framesToNextOnset() const {
   return end_ - position_;
 }
 
+std::uint64_t Speaker::framesSounding() const {
+  // A note cut by a stop sounds no more: the next render silences it.
+  const bool currentLives =
+      playing_ && currentPosition_ >= stopTail_.load(std::memory_order_acquire);
+  const std::uint64_t toneEnd = std::min(soundEnd_, end_);
+  if (!currentLives || position_ >= toneEnd) return 0;
+  return toneEnd - position_;
+}
+
 }  // namespace rhythmate

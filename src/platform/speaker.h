@@ -62,6 +62,7 @@ class Speaker : public SampleSource {
   void render(float* out, std::size_t frames) override;
   void renderHeld(float* out, std::size_t frames) override;
   std::uint64_t framesToNextOnset() const override;
+  std::uint64_t framesSounding() const override;
   std::uint64_t notesBegun() const override { return begunCount_.load(std::memory_order_relaxed); }
 
  private:

@@ -1,0 +1,506 @@
+#include "host/pulse_stream.h"
+
+#include <pthread.h>
+#include <pulse/pulseaudio.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "host/real_time_source.h"
+#include "host/sound_devices.h"
+#include "host/speaker_pacer.h"
+#include "host/terminal_restore.h"
+
+namespace rhythmate::host {
+namespace {
+
+// A server that does not answer within this time counts as absent.
+constexpr std::int64_t kAnswerLimitNanoseconds = 2000000000;
+// The server's read place is asked for this often: the sink's clock and the steady clock
+// drift apart slowly, and the clicks follow the sink's.
+constexpr std::int64_t kTimingEveryNanoseconds = 1000000000;
+// A drift is corrected only where the speaker is silent, and by at most this much at once,
+// so the beat grid never jumps audibly.
+constexpr double kMostCorrectionSeconds = 0.001;
+// A larger difference is no drift: the sink began to read only now (an idle null sink
+// sleeps first), or the program was stopped. It is corrected at once.
+constexpr double kLeastJumpSeconds = 0.005;
+// A drift is corrected once the reports, averaged, differ by more than this: a single
+// report is off by a few tenths of a millisecond either way.
+constexpr double kLeastCorrectionSeconds = 0.001;
+// The longest run of sound written in one piece (a long tone is written in several).
+constexpr double kLongestWriteSeconds = 1.0;
+
+constexpr std::size_t kFrameBytes = sizeof(float);
+
+pa_usec_t microsecondsOf(std::int64_t nanoseconds) {
+  return static_cast<pa_usec_t>(std::max<std::int64_t>(nanoseconds, 0) / 1000);
+}
+
+}  // namespace
+
+struct PulseStream::Connection : SpeakerPacer::Output {
+  explicit Connection(unsigned rate) : pacer(rate, true), rate(rate) {}
+
+  pa_threaded_mainloop* loop = nullptr;
+  pa_context* context = nullptr;
+  pa_stream* stream = nullptr;
+  pa_time_event* pacerEvent = nullptr;
+
+  SpeakerPacer pacer;
+  unsigned rate;
+  SampleSource* source = nullptr;  // while started
+  std::int64_t queuedAt = -1;
+
+  // Stream places in frames. The server's write place is ours: only this stream writes.
+  std::int64_t writePlace = 0;
+  // The stream place of the speaker's first frame of this start.
+  std::int64_t startPlace = 0;
+  // The server's read place as last reported, and the CLOCK_MONOTONIC moment it held.
+  std::int64_t readPlace = 0;
+  std::int64_t readAt = 0;
+  bool readKnown = false;
+  bool readMoving = false;  // the sink reads on (it may not have begun)
+  double drift = 0;         // frames, the reports' average difference from the placing
+  std::int64_t timingAskedAt = -1;
+  std::int64_t nextTimingAt = 0;
+
+  // The sound of one advance, gathered into one write.
+  std::vector<float> gathered;
+  std::uint64_t gatheredFirst = 0;  // speaker frame of gathered[0]
+
+  std::atomic<bool> broken{false};
+  std::atomic<std::int64_t> lastRequest{0};
+  std::atomic<std::uint64_t> requestCount{0};
+  std::atomic<std::int64_t> framesAsked{0};  // since start()
+  std::atomic<double> sinkSeconds{0};
+
+  // --- mainloop thread (or any thread holding the lock) ---
+  std::int64_t readPlaceAt(std::int64_t now) const {
+    if (!readKnown) return writePlace;
+    if (!readMoving) return readPlace;
+    return readPlace + static_cast<std::int64_t>(static_cast<double>(now - readAt) * 1e-9 * rate);
+  }
+
+  std::int64_t leadFrames() const { return static_cast<std::int64_t>(kLeadSeconds * rate); }
+
+  bool accept(const float* samples, std::size_t frames, std::uint64_t firstFrame) override {
+    if (gathered.empty()) {
+      // Silence needs no write: the stream holds silence already. (Nor is the silence
+      // before a click written: that part of the stream may have been read already.)
+      const float* end = samples + frames;
+      const float* sound = std::find_if(samples, end, [](float s) { return s != 0.0f; });
+      if (sound == end) return true;
+      const auto skipped = static_cast<std::size_t>(sound - samples);
+      gatheredFirst = firstFrame + skipped;
+      gathered.insert(gathered.end(), sound, end);
+      return true;
+    } else if (gatheredFirst + gathered.size() != firstFrame ||
+               gathered.size() + frames > static_cast<std::size_t>(kLongestWriteSeconds * rate)) {
+      writeGathered();
+      return accept(samples, frames, firstFrame);
+    }
+    gathered.insert(gathered.end(), samples, samples + frames);
+    return true;
+  }
+
+  // Writes the gathered sound at its place, over the silence queued there, and the
+  // silence after it again up to the write place, so the server's queue keeps its length.
+  void writeGathered() {
+    if (gathered.empty() || stream == nullptr) return;
+    const std::int64_t place = startPlace + static_cast<std::int64_t>(gatheredFirst);
+    const std::int64_t end = place + static_cast<std::int64_t>(gathered.size());
+    // (Within the room reserved at open: nothing is allocated on the mainloop's thread.)
+    if (end < writePlace &&
+        static_cast<std::size_t>(writePlace - end) <= gathered.capacity() - gathered.size()) {
+      gathered.resize(gathered.size() + static_cast<std::size_t>(writePlace - end), 0.0f);
+    }
+    const std::int64_t offset =
+        std::max<std::int64_t>(place, 0) * static_cast<std::int64_t>(kFrameBytes);
+    pa_stream_write(stream, gathered.data(), gathered.size() * kFrameBytes, nullptr, offset,
+                    PA_SEEK_ABSOLUTE);
+    writePlace = std::max(writePlace, place + static_cast<std::int64_t>(gathered.size()));
+    gathered.clear();
+  }
+
+  void schedule(std::int64_t at) {
+    if (pacerEvent == nullptr) return;
+    pa_context_rttime_restart(context, pacerEvent, microsecondsOf(at));
+  }
+
+  void pace(std::int64_t now) {
+    if (source == nullptr) return;
+    pacer.advance(*source, *this, now, queuedAt);
+    queuedAt = -1;
+    writeGathered();
+    schedule(pacer.wakeAt());
+  }
+
+  void askTiming(std::int64_t now) {
+    if (stream == nullptr || timingAskedAt >= 0) return;
+    if (pa_operation* asked = pa_stream_update_timing_info(stream, onTiming, this)) {
+      timingAskedAt = now;
+      pa_operation_unref(asked);
+    }
+  }
+
+  // The server's read place against the steady clock: the clicks are placed by it, and a
+  // drift of the sink's clock moves them, a little at a time, where nothing sounds.
+  void tookTiming() {
+    const std::int64_t now = monotonicNanoseconds();
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+    const std::int64_t asked = timingAskedAt;
+    timingAskedAt = -1;
+    nextTimingAt = now + kTimingEveryNanoseconds;
+    if (timing == nullptr || asked < 0 || timing->read_index_corrupt != 0) return;
+    // The report was true somewhere between the question and the answer.
+    readAt = asked + (now - asked) / 2;
+    readPlace = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
+    readKnown = true;
+    readMoving = timing->playing != 0;
+    // The sink's buffer while it plays (an idle null sink reports seconds before it wakes).
+    if (readMoving) {
+      const double sink = static_cast<double>(timing->sink_usec) * 1e-6;
+      const double before = sinkSeconds.load(std::memory_order_relaxed);
+      sinkSeconds.store(before == 0 ? sink : before + (sink - before) / 8,
+                        std::memory_order_relaxed);
+    }
+    if (source == nullptr) return;
+    // Where the frame due now sits against where it should: lead frames past the read place.
+    const std::int64_t dueFrame =
+        static_cast<std::int64_t>(static_cast<double>(now - pacer.origin()) * 1e-9 * rate);
+    const std::int64_t error = startPlace + dueFrame - (readPlaceAt(now) + leadFrames());
+    const bool quiet = gathered.empty() && source->framesSounding() == 0;
+    if (!quiet) return;
+    if (std::abs(error) > static_cast<std::int64_t>(kLeastJumpSeconds * rate)) {
+      startPlace -= error;
+      drift = 0;
+      return;
+    }
+    drift += (static_cast<double>(error) - drift) / 4;
+    if (std::abs(drift) < kLeastCorrectionSeconds * rate) return;
+    const auto most = static_cast<std::int64_t>(kMostCorrectionSeconds * rate);
+    const std::int64_t step = std::clamp(static_cast<std::int64_t>(drift), -most, most);
+    startPlace -= step;
+    drift -= static_cast<double>(step);
+  }
+
+  static void onTiming(pa_stream*, int success, void* user) {
+    auto* self = static_cast<Connection*>(user);
+    if (success != 0) {
+      self->tookTiming();
+    } else {
+      self->timingAskedAt = -1;
+    }
+    pa_threaded_mainloop_signal(self->loop, 0);
+  }
+
+  static void onRequest(pa_stream* stream, std::size_t bytes, void* user) {
+    auto* self = static_cast<Connection*>(user);
+    const std::int64_t now = monotonicNanoseconds();
+    self->lastRequest.store(now, std::memory_order_relaxed);
+    self->requestCount.fetch_add(1, std::memory_order_relaxed);
+    // Silence at the end of the queue; clicks are written over it as they come due.
+    while (bytes > 0) {
+      void* data = nullptr;
+      std::size_t length = bytes;
+      if (pa_stream_begin_write(stream, &data, &length) < 0 || data == nullptr || length == 0)
+        break;
+      length -= length % kFrameBytes;
+      std::memset(data, 0, length);
+      if (pa_stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
+      const auto frames = static_cast<std::int64_t>(length / kFrameBytes);
+      self->writePlace += frames;
+      if (self->source != nullptr) self->framesAsked.fetch_add(frames, std::memory_order_relaxed);
+      bytes -= std::min(bytes, length);
+    }
+    if (now >= self->nextTimingAt) self->askTiming(now);
+  }
+
+  static void onPacer(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
+    static_cast<Connection*>(user)->pace(monotonicNanoseconds());
+  }
+
+  static void onContextState(pa_context* context, void* user) {
+    auto* self = static_cast<Connection*>(user);
+    if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) self->broken.store(true);
+    pa_threaded_mainloop_signal(self->loop, 0);
+  }
+
+  static void onStreamState(pa_stream* stream, void* user) {
+    auto* self = static_cast<Connection*>(user);
+    if (!PA_STREAM_IS_GOOD(pa_stream_get_state(stream))) self->broken.store(true);
+    pa_threaded_mainloop_signal(self->loop, 0);
+  }
+
+  struct SinkAnswer {
+    pa_threaded_mainloop* loop = nullptr;
+    bool done = false;
+    bool found = false;
+    unsigned rate = 0;
+    std::string description;
+  };
+
+  static void onSinkInfo(pa_context*, const pa_sink_info* info, int last, void* user) {
+    auto* answer = static_cast<SinkAnswer*>(user);
+    if (last != 0) {
+      answer->done = true;
+    } else if (info != nullptr) {
+      answer->found = true;
+      answer->rate = info->sample_spec.rate;
+      answer->description = info->description != nullptr ? info->description : "";
+    }
+    pa_threaded_mainloop_signal(answer->loop, 0);
+  }
+
+  static void onDeadline(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
+    auto* self = static_cast<Connection*>(user);
+    self->pastDeadline = true;
+    pa_threaded_mainloop_signal(self->loop, 0);
+  }
+
+  // Waits under the lock until `ready` holds; false when the stream broke or the server
+  // did not answer in time.
+  template <typename Ready>
+  bool waitFor(Ready ready) {
+    while (!ready()) {
+      if (broken.load() || pastDeadline) return false;
+      pa_threaded_mainloop_wait(loop);
+    }
+    return true;
+  }
+
+  bool pastDeadline = false;
+
+  void close() {
+    if (loop == nullptr) return;
+    pa_threaded_mainloop_stop(loop);
+    if (pacerEvent != nullptr) pa_threaded_mainloop_get_api(loop)->time_free(pacerEvent);
+    pacerEvent = nullptr;
+    if (stream != nullptr) {
+      pa_stream_set_write_callback(stream, nullptr, nullptr);
+      pa_stream_set_state_callback(stream, nullptr, nullptr);
+      pa_stream_disconnect(stream);
+      pa_stream_unref(stream);
+      stream = nullptr;
+    }
+    if (context != nullptr) {
+      pa_context_set_state_callback(context, nullptr, nullptr);
+      pa_context_disconnect(context);
+      pa_context_unref(context);
+      context = nullptr;
+    }
+    pa_threaded_mainloop_free(loop);
+    loop = nullptr;
+  }
+};
+
+namespace {
+
+// Holds the mainloop's lock for a scope.
+class Locked {
+ public:
+  explicit Locked(pa_threaded_mainloop* loop) : loop_(loop) { pa_threaded_mainloop_lock(loop_); }
+  ~Locked() { pa_threaded_mainloop_unlock(loop_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  pa_threaded_mainloop* loop_;
+};
+
+}  // namespace
+
+PulseStream::PulseStream(std::string sink, unsigned sampleRate)
+    : sink_(std::move(sink)), rate_(sampleRate), name_(systemName(SoundSystem::Pulse)) {}
+
+PulseStream::~PulseStream() {
+  if (!connection_) return;
+  stop();
+  connection_->close();
+}
+
+bool PulseStream::open() {
+  if (connection_) return true;
+  quietSoundLibraries();
+  QuietStandardError quiet;
+  auto c = std::make_unique<Connection>(rate_ != 0 ? rate_ : 48000);
+  c->loop = pa_threaded_mainloop_new();
+  if (c->loop == nullptr) return false;
+  pa_mainloop_api* api = pa_threaded_mainloop_get_api(c->loop);
+  c->context = pa_context_new(api, "RHYTHMATE");
+  if (c->context == nullptr) {
+    c->close();
+    return false;
+  }
+  pa_context_set_state_callback(c->context, Connection::onContextState, c.get());
+  if (pa_context_connect(c->context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+    c->close();
+    return false;
+  }
+  {
+    // The mainloop's thread inherits this mask: it never takes a stop, a continue or a
+    // resize meant for the program thread.
+    sigset_t before;
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    holdJobControlSignals();
+    const int started = pa_threaded_mainloop_start(c->loop);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (started < 0) {
+      c->close();
+      return false;
+    }
+  }
+  bool opened = false;
+  {
+    Locked lock(c->loop);
+    pa_time_event* limit = pa_context_rttime_new(
+        c->context, microsecondsOf(monotonicNanoseconds() + kAnswerLimitNanoseconds),
+        Connection::onDeadline, c.get());
+    opened = [&] {
+      if (!c->waitFor([&] { return pa_context_get_state(c->context) == PA_CONTEXT_READY; })) {
+        return false;
+      }
+      // The sink named, else the one libpulse plays to when none is named.
+      const char* chosen = std::getenv("PULSE_SINK");
+      const std::string target = !sink_.empty()                         ? sink_
+                                 : chosen != nullptr && *chosen != '\0' ? std::string(chosen)
+                                                                        : "@DEFAULT_SINK@";
+      Connection::SinkAnswer answer;
+      answer.loop = c->loop;
+      if (pa_operation* asked = pa_context_get_sink_info_by_name(c->context, target.c_str(),
+                                                                 Connection::onSinkInfo, &answer)) {
+        pa_operation_unref(asked);
+      }
+      if (!c->waitFor([&] { return answer.done; }) || !answer.found) return false;
+      if (rate_ == 0) rate_ = answer.rate != 0 ? answer.rate : 48000;
+      c->rate = rate_;
+      c->pacer = SpeakerPacer(rate_, true);
+      // The longest piece, and the queued silence after it.
+      c->gathered.reserve(
+          static_cast<std::size_t>((kLongestWriteSeconds + 4 * kRequestSeconds) * rate_));
+      name_ = deviceTitle(SoundSystem::Pulse, answer.description);
+
+      const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate_, 1};
+      c->stream = pa_stream_new(c->context, "RHYTHMATE", &spec, nullptr);
+      if (c->stream == nullptr) return false;
+      pa_stream_set_state_callback(c->stream, Connection::onStreamState, c.get());
+      pa_stream_set_write_callback(c->stream, Connection::onRequest, c.get());
+      // Requests of kRequestSeconds; two of them queued and the sink's own buffer besides
+      // (the server takes the sink's share out of the queue's length).
+      pa_buffer_attr buffer{};
+      buffer.maxlength = static_cast<std::uint32_t>(-1);
+      buffer.minreq = static_cast<std::uint32_t>(
+          pa_usec_to_bytes(static_cast<pa_usec_t>(kRequestSeconds * 1e6), &spec));
+      buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(
+          static_cast<pa_usec_t>((2 * kRequestSeconds + 2 * kSinkSeconds) * 1e6), &spec));
+      buffer.prebuf = 0;  // plays at once, and goes on through a gap
+      buffer.fragsize = static_cast<std::uint32_t>(-1);
+      const char* device = sink_.empty() ? nullptr : sink_.c_str();
+      if (pa_stream_connect_playback(c->stream, device, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
+                                     nullptr) < 0) {
+        return false;
+      }
+      if (!c->waitFor([&] { return pa_stream_get_state(c->stream) == PA_STREAM_READY; })) {
+        return false;
+      }
+      if (const pa_buffer_attr* given = pa_stream_get_buffer_attr(c->stream)) {
+        period_ = static_cast<double>(given->minreq) / kFrameBytes / rate_;
+      }
+      // Where the server reads, before any click is placed by it.
+      c->askTiming(monotonicNanoseconds());
+      if (!c->waitFor([&] { return c->readKnown; })) return false;
+      c->pacerEvent =
+          pa_context_rttime_new(c->context, PA_USEC_INVALID, Connection::onPacer, c.get());
+      return c->pacerEvent != nullptr;
+    }();
+    if (limit != nullptr) api->time_free(limit);
+    c->lastRequest.store(monotonicNanoseconds());
+  }
+  if (!opened) {
+    c->close();
+    return false;
+  }
+  connection_ = std::move(c);
+  return true;
+}
+
+void PulseStream::start(SampleSource& source) {
+  if (!connection_) return;
+  Connection& c = *connection_;
+  Locked lock(c.loop);
+  if (c.source != nullptr) return;
+  const std::int64_t now = monotonicNanoseconds();
+  c.pacer.restart(now);
+  c.startPlace = c.readPlaceAt(now) + c.leadFrames();
+  c.gathered.clear();
+  c.queuedAt = -1;
+  c.drift = 0;
+  c.framesAsked.store(0, std::memory_order_relaxed);
+  c.source = &source;
+  c.askTiming(now);
+  c.pace(now);
+}
+
+void PulseStream::stop() {
+  if (!connection_) return;
+  Connection& c = *connection_;
+  Locked lock(c.loop);
+  if (c.source == nullptr) return;
+  // Up to the moment of the stop: whoever pulls the speaker next goes on from there.
+  c.pacer.advance(*c.source, c, monotonicNanoseconds(), c.queuedAt);
+  c.writeGathered();
+  c.source = nullptr;
+  c.queuedAt = -1;
+  if (c.pacerEvent != nullptr) pa_context_rttime_restart(c.context, c.pacerEvent, PA_USEC_INVALID);
+}
+
+void PulseStream::notesQueued() {
+  if (!connection_) return;
+  Connection& c = *connection_;
+  Locked lock(c.loop);
+  if (c.source == nullptr) return;
+  const std::int64_t now = monotonicNanoseconds();
+  if (c.queuedAt < 0) c.queuedAt = now;
+  c.schedule(now);
+}
+
+bool PulseStream::failed() const {
+  return connection_ && connection_->broken.load();
+}
+
+double PulseStream::outputLatency() const {
+  if (!connection_) return 0;
+  // The sink takes the stream's sound its own buffer ahead of the place the server reports
+  // reading: that is when the server sends the click out.
+  return std::max(0.0, kLeadSeconds - connection_->sinkSeconds.load(std::memory_order_relaxed));
+}
+
+std::int64_t PulseStream::lastRequestNanoseconds() const {
+  return connection_ ? connection_->lastRequest.load(std::memory_order_relaxed) : 0;
+}
+
+std::uint64_t PulseStream::requests() const {
+  return connection_ ? connection_->requestCount.load(std::memory_order_relaxed) : 0;
+}
+
+double PulseStream::secondsRendered() const {
+  if (!connection_) return 0;
+  return static_cast<double>(connection_->framesAsked.load(std::memory_order_relaxed)) / rate_;
+}
+
+DeviceOpener pulseOpener(std::string sink) {
+  return [sink](unsigned sampleRate) -> std::unique_ptr<DeviceStream> {
+    auto stream = std::make_unique<PulseStream>(sink, sampleRate);
+    if (!stream->open()) return nullptr;
+    return stream;
+  };
+}
+
+}  // namespace rhythmate::host

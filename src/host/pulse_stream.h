@@ -1,0 +1,77 @@
+// One PulseAudio (or PipeWire) playback stream, spoken to directly through libpulse.
+//
+// The server asks for sound in large pieces, so the stream wakes the program only a few
+// dozen times a second, and it is kept supplied with silence well ahead. The speaker is
+// paced on the steady clock (a note begins when it is due, as on the silent sink) and each
+// click is written where it belongs in the stream: a few milliseconds ahead of the place
+// the server reads, over the silence queued there. So every note, the first of a run too,
+// is heard a few milliseconds after it begins, on its exact frame.
+//
+// States: closed --open()--> open (silent, the server reads queued silence) --start()-->
+// pacing (the speaker is rendered on the clock, its clicks written ahead of the read place)
+// --stop()--> open. A server that dies or refuses the stream makes failed() true.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host/device_stream.h"
+
+namespace rhythmate::host {
+
+class PulseStream : public DeviceStream {
+ public:
+  // sink: the sink's name as --list-devices prints it ("": the default sink, or PULSE_SINK);
+  // sampleRate 0: the sink's own rate.
+  explicit PulseStream(std::string sink, unsigned sampleRate = 0);
+  ~PulseStream() override;
+  PulseStream(const PulseStream&) = delete;
+  PulseStream& operator=(const PulseStream&) = delete;
+
+  // Connects to the server (giving up after two seconds) and starts the silent stream.
+  // Nothing libpulse says reaches the terminal. False when it cannot be opened.
+  bool open() override;
+  unsigned sampleRate() const override { return rate_; }
+  // From now on the speaker is paced on the clock and heard.
+  void start(SampleSource& source) override;
+  // Renders the speaker up to now, then never touches it again until start().
+  void stop() override;
+  // True once the server died or dropped the stream.
+  bool failed() const override;
+  // "PulseAudio, Null Output".
+  std::string name() const override { return name_; }
+  // From a note's start to the moment it is heard: the lead of the writes and the sink's
+  // own buffer.
+  double outputLatency() const override;
+  // Notes queued on an idle speaker begin at once rather than at its next wake.
+  void notesQueued() override;
+  std::int64_t lastRequestNanoseconds() const override;
+  std::uint64_t requests() const override;
+  double periodSeconds() const override { return period_; }
+  // Seconds of sound the server has asked for and been given since start().
+  double secondsRendered() const override;
+  // The speaker is rendered on the clock, not when the server asks.
+  bool pacesItself() const override { return true; }
+
+  // One request of the server: few wake-ups, yet a stall is seen within a few of them.
+  static constexpr double kRequestSeconds = 0.1;
+  // The sink's own buffer asked for (the server may give more).
+  static constexpr double kSinkSeconds = 0.0025;
+  // How far ahead of the server's read place a click is written: room for the write to
+  // reach the server before the sink takes that part of the stream.
+  static constexpr double kLeadSeconds = 0.005;
+
+  struct Connection;  // the libpulse side, touched under the mainloop's lock
+
+ private:
+  std::string sink_;
+  unsigned rate_;
+  double period_ = kRequestSeconds;
+  std::string name_;
+  std::unique_ptr<Connection> connection_;
+};
+
+// The opener of a PulseAudio sink for the device sink.
+DeviceOpener pulseOpener(std::string sink);
+
+}  // namespace rhythmate::host

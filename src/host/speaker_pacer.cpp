@@ -1,0 +1,76 @@
+#include "host/speaker_pacer.h"
+
+#include <algorithm>
+
+namespace rhythmate::host {
+namespace {
+
+constexpr std::int64_t kNanosecondsPerSecond = 1000000000;
+// Woken later than meant by more than this, the driver was stopped with the program.
+constexpr std::int64_t kLongestCatchUp = kNanosecondsPerSecond / 4;
+
+}  // namespace
+
+SpeakerPacer::SpeakerPacer(unsigned sampleRate, bool soundAhead)
+    : rate_(sampleRate), soundAhead_(soundAhead), block_(std::max(1u, sampleRate / 100), 0.0f) {}
+
+void SpeakerPacer::restart(std::int64_t originNanoseconds) {
+  origin_ = originNanoseconds;
+  rendered_ = 0;
+  wakeAt_ = -1;
+  plannedOnset_ = SampleSource::kNoOnset;
+}
+
+std::uint64_t SpeakerPacer::framesDueAt(std::int64_t nanoseconds) const {
+  if (nanoseconds <= origin_) return 0;
+  // Microseconds first: the product stays far inside 64 bits for years of running.
+  return static_cast<std::uint64_t>(nanoseconds - origin_) / 1000 * rate_ / 1000000;
+}
+
+bool SpeakerPacer::renderUntil(SampleSource& source, Output& output, std::uint64_t frame,
+                               bool held) {
+  while (rendered_ < frame) {
+    const std::size_t n =
+        static_cast<std::size_t>(std::min<std::uint64_t>(frame - rendered_, block_.size()));
+    if (held) {
+      source.renderHeld(block_.data(), n);
+    } else {
+      source.render(block_.data(), n);
+    }
+    if (!output.accept(block_.data(), n, rendered_)) return false;
+    rendered_ += n;
+  }
+  return true;
+}
+
+bool SpeakerPacer::advance(SampleSource& source, Output& output, std::int64_t now,
+                           std::int64_t queuedAt) {
+  // Woken far later than planned, the driver was stopped with the whole program (job
+  // control): the pacing goes on from now instead of catching up the stopped time in a
+  // burst of notes.
+  if (wakeAt_ >= 0 && now - wakeAt_ > kLongestCatchUp) origin_ += now - wakeAt_;
+  if (queuedAt >= 0) {
+    const std::uint64_t before = std::min(framesDueAt(queuedAt), plannedOnset_);
+    if (before > rendered_ && !renderUntil(source, output, before, true)) return false;
+  }
+  if (!renderUntil(source, output, framesDueAt(now), false)) return false;
+  if (soundAhead_) {
+    const std::uint64_t sounding = source.framesSounding();
+    if (sounding > 0 && !renderUntil(source, output, rendered_ + sounding, false)) return false;
+  }
+
+  wakeAt_ = now + static_cast<std::int64_t>(kIdleSeconds * kNanosecondsPerSecond);
+  plannedOnset_ = SampleSource::kNoOnset;
+  const std::uint64_t toOnset = source.framesToNextOnset();
+  if (toOnset != SampleSource::kNoOnset) {
+    plannedOnset_ = rendered_ + toOnset;
+    // The moment the frame after the onset is due, so the onset itself is rendered then.
+    const std::uint64_t frame = plannedOnset_ + 1;
+    const auto nanoseconds =
+        static_cast<std::int64_t>((frame * 1000000 + rate_ - 1) / rate_ * 1000);
+    wakeAt_ = std::min(wakeAt_, origin_ + nanoseconds);
+  }
+  return true;
+}
+
+}  // namespace rhythmate::host

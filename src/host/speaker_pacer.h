@@ -1,0 +1,58 @@
+// Pulls the speaker on the steady clock: frame n of a start is rendered once the clock
+// reaches origin + n / rate, in blocks of at most 10 ms, so a note begins when it is due and
+// the rendered position never drifts from the clock. Whoever drives it sleeps until
+// wakeAt() (the frame after the next note's onset, or a second while nothing waits) or
+// until notes are queued, then calls advance() again.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/ports.h"
+
+namespace rhythmate::host {
+
+class SpeakerPacer {
+ public:
+  // Takes each rendered block; firstFrame counts from the start. False: the samples could
+  // not be delivered, and nothing more is rendered.
+  class Output {
+   public:
+    virtual ~Output() = default;
+    virtual bool accept(const float* samples, std::size_t frames, std::uint64_t firstFrame) = 0;
+  };
+
+  // soundAhead: after the due frames, the rest of the sounding tone is rendered at once (no
+  // note begins in it), for an output that must have a click well before it is heard.
+  SpeakerPacer(unsigned sampleRate, bool soundAhead);
+
+  // A new start: the first frame is due at that CLOCK_MONOTONIC time.
+  void restart(std::int64_t originNanoseconds);
+  // Renders what is due at `now`. Notes queued at `queuedAt` (-1: none new) while the driver
+  // slept begin when they were queued: the frames before that are the sounding note's end.
+  bool advance(SampleSource& source, Output& output, std::int64_t now, std::int64_t queuedAt);
+  // The moment advance() is next needed.
+  std::int64_t wakeAt() const { return wakeAt_; }
+  // Frames rendered since the start.
+  std::uint64_t rendered() const { return rendered_; }
+  // The moment the first frame of this start was due (moved on by a stop of the program).
+  std::int64_t origin() const { return origin_; }
+
+  // The longest sleep while nothing is queued.
+  static constexpr double kIdleSeconds = 1.0;
+
+ private:
+  bool renderUntil(SampleSource& source, Output& output, std::uint64_t frame, bool held);
+  std::uint64_t framesDueAt(std::int64_t nanoseconds) const;
+
+  unsigned rate_;
+  bool soundAhead_;
+  std::vector<float> block_;
+  std::int64_t origin_ = 0;
+  std::uint64_t rendered_ = 0;
+  std::int64_t wakeAt_ = -1;  // -1: no wake planned (a fresh start)
+  // The frame at which the next note was to begin when the driver went to sleep.
+  std::uint64_t plannedOnset_ = SampleSource::kNoOnset;
+};
+
+}  // namespace rhythmate::host

@@ -134,8 +134,22 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     pa_context_rttime_restart(context, pacerEvent, microsecondsOf(at));
   }
 
+  // Until the sink reads the stream (an idle null sink sleeps for a while first) nothing is
+  // paced: the notes wait, as they would for a device that has not begun to ask.
+  bool pacing() const { return source != nullptr && readMoving; }
+
+  // Pacing starts now, the first frame a lead ahead of the read place.
+  void beginPacing(std::int64_t now) {
+    pacer.restart(now);
+    startPlace = readPlaceAt(now) + leadFrames();
+    gathered.clear();
+    queuedAt = -1;
+    drift = 0;
+    pace(now);
+  }
+
   void pace(std::int64_t now) {
-    if (source == nullptr) return;
+    if (!pacing()) return;
     pacer.advance(*source, *this, now, queuedAt);
     queuedAt = -1;
     writeGathered();
@@ -163,6 +177,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     readAt = asked + (now - asked) / 2;
     readPlace = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
     readKnown = true;
+    const bool began = !readMoving && timing->playing != 0;
     readMoving = timing->playing != 0;
     // The sink's buffer while it plays (an idle null sink reports seconds before it wakes).
     if (readMoving) {
@@ -172,6 +187,11 @@ struct PulseStream::Connection : SpeakerPacer::Output {
                         std::memory_order_relaxed);
     }
     if (source == nullptr) return;
+    if (began) {
+      beginPacing(now);
+      return;
+    }
+    if (!readMoving) return;
     // Where the frame due now sits against where it should: lead frames past the read place.
     const std::int64_t dueFrame =
         static_cast<std::int64_t>(static_cast<double>(now - pacer.origin()) * 1e-9 * rate);
@@ -220,7 +240,8 @@ struct PulseStream::Connection : SpeakerPacer::Output {
       if (self->source != nullptr) self->framesAsked.fetch_add(frames, std::memory_order_relaxed);
       bytes -= std::min(bytes, length);
     }
-    if (now >= self->nextTimingAt) self->askTiming(now);
+    // A sink that has only now begun to read is told at once.
+    if (now >= self->nextTimingAt || !self->readMoving) self->askTiming(now);
   }
 
   static void onPacer(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
@@ -437,15 +458,10 @@ void PulseStream::start(SampleSource& source) {
   Locked lock(c.loop);
   if (c.source != nullptr) return;
   const std::int64_t now = monotonicNanoseconds();
-  c.pacer.restart(now);
-  c.startPlace = c.readPlaceAt(now) + c.leadFrames();
-  c.gathered.clear();
-  c.queuedAt = -1;
-  c.drift = 0;
   c.framesAsked.store(0, std::memory_order_relaxed);
   c.source = &source;
   c.askTiming(now);
-  c.pace(now);
+  c.beginPacing(now);
 }
 
 void PulseStream::stop() {
@@ -454,8 +470,10 @@ void PulseStream::stop() {
   Locked lock(c.loop);
   if (c.source == nullptr) return;
   // Up to the moment of the stop: whoever pulls the speaker next goes on from there.
-  c.pacer.advance(*c.source, c, monotonicNanoseconds(), c.queuedAt);
-  c.writeGathered();
+  if (c.pacing()) {
+    c.pacer.advance(*c.source, c, monotonicNanoseconds(), c.queuedAt);
+    c.writeGathered();
+  }
   c.source = nullptr;
   c.queuedAt = -1;
   if (c.pacerEvent != nullptr) pa_context_rttime_restart(c.context, c.pacerEvent, PA_USEC_INVALID);

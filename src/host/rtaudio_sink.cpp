@@ -131,10 +131,10 @@ RtAudio::Api apiOf(SoundSystem system) {
   switch (system) {
     case SoundSystem::Jack:
       return RtAudio::UNIX_JACK;
-    case SoundSystem::Pulse:
-      return RtAudio::LINUX_PULSE;
     case SoundSystem::Alsa:
       return RtAudio::LINUX_ALSA;
+    case SoundSystem::Pulse:
+      break;  // a PulseStream's
   }
   return RtAudio::UNSPECIFIED;
 }
@@ -151,15 +151,6 @@ unsigned chooseRate(const RtAudio::DeviceInfo& info) {
     if (offered(rate)) return rate;
   }
   return rates.empty() ? 48000u : rates.back();
-}
-
-// The PulseAudio sink of that name, or the default one for "".
-std::optional<SoundDevice> pulseSink(const std::string& device) {
-  if (device.empty()) return pulseDefaultSink();
-  for (const SoundDevice& sink : listOutputDevices(SoundSystem::Pulse)) {
-    if (sink.name == device) return sink;
-  }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -234,7 +225,6 @@ bool RtAudioSink::openStream(RtAudio& audio, unsigned device, unsigned rate, uns
   } catch (const RtAudioError&) {
   }
   // The stream's own figure where the system reports one, else the buffer it was given.
-  latencyReported_ = latencyFrames > 0;
   if (latencyFrames <= 0) latencyFrames = static_cast<long>(frames) * kPeriods;
   latency_ = static_cast<double>(latencyFrames) / rate_;
   return true;
@@ -266,21 +256,15 @@ bool RtAudioSink::open() {
       const unsigned count = audio->getDeviceCount();
       if (count == 0) return false;
       unsigned device = audio->getDefaultOutputDevice();
-      // RtAudio names a PulseAudio sink by its description; the user names it by its name.
-      std::optional<SoundDevice> sink;
-      if (system_ == SoundSystem::Pulse) sink = pulseSink(device_);
-      const std::string wanted = system_ == SoundSystem::Pulse && !device_.empty()
-                                     ? (sink ? sink->description : "")
-                                     : device_;
       RtAudio::DeviceInfo info;
       bool found = false;
       if (device_.empty()) {
         info = audio->getDeviceInfo(device);
         found = info.probed;
-      } else if (!wanted.empty()) {
+      } else {
         for (unsigned id = 0; id < count && !found; ++id) {
           info = audio->getDeviceInfo(id);
-          if (info.probed && info.outputChannels > 0 && info.name == wanted) {
+          if (info.probed && info.outputChannels > 0 && info.name == device_) {
             device = id;
             found = true;
           }
@@ -294,11 +278,6 @@ bool RtAudioSink::open() {
         if ((opened = openStream(*audio, device, rate, channels))) break;
       }
       if (!opened) return false;
-      // Through PulseAudio (which RtAudio gives no figure for) a period is rendered as the
-      // one before it starts to play: what is queued ahead of it is the rest of the buffer.
-      // (The sink's own latency is left out: the server reports its idle figure, seconds
-      // for a null sink, not what the stream will see.)
-      if (system_ == SoundSystem::Pulse && !latencyReported_) latency_ = period_ * (kPeriods - 1);
       state_->lastRequest.store(monotonicNanoseconds());
       registerStream(state_.get());
       audio->startStream();

@@ -1,4 +1,5 @@
-// One sound device's stream through RtAudio (JACK, PulseAudio or PipeWire, ALSA): opened
+// One sound device's stream through RtAudio (JACK or ALSA; PulseAudio and PipeWire are
+// spoken to directly, see pulse_stream.h): opened
 // with periods of 5 ms or less and few of them, so a note is heard soon after it begins, and
 // running silently from open() on, so the first note of a run waits for no stream start.
 #pragma once
@@ -33,7 +34,7 @@ class RtAudioSink : public DeviceStream {
   // True once the stream reported an error (a server that vanished). A stall is for the
   // watching sink to judge: it knows when the whole program was stopped.
   bool failed() const override;
-  // "PulseAudio, Null Output".
+  // "JACK, system".
   std::string name() const override { return name_; }
   double outputLatency() const override { return latency_; }
   std::int64_t lastRequestNanoseconds() const override;
@@ -63,7 +64,6 @@ class RtAudioSink : public DeviceStream {
   std::unique_ptr<StreamState> state_;
   unsigned rate_ = 0;
   double latency_ = 0;
-  bool latencyReported_ = false;
   double period_ = kPeriodSeconds;
   std::string name_;
 };

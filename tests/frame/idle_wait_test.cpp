@@ -170,6 +170,31 @@ TEST_P(HeardBeats, TheScreenOfEachBeatIsPresentedAtItsNoteStartPlusTheLatency) {
 INSTANTIATE_TEST_SUITE_P(Latency, HeardBeats, ::testing::Values(0.0, 0.03),
                          [](const auto& info) { return info.param == 0 ? "None" : "ThirtyMs"; });
 
+// Only a screen that may show a note not yet heard waits: the run timer's screens between
+// the beats go out when they are drawn, as they do without any latency.
+TEST(IdleWait, ScreensBetweenTheBeatsAreNotHeldBack) {
+  const auto presentedDuringARun = [](double latency) {
+    Session s;
+    s.sim.setOutputLatency(latency);
+    s.enter("4 4 4 4", "120");
+    s.runFor(0.2);
+    const std::size_t from = s.sim.presentTimes().size();
+    s.tap(' ', 0);
+    s.runFor(3.0);
+    return std::vector<double>(s.sim.presentTimes().begin() + static_cast<long>(from),
+                               s.sim.presentTimes().end());
+  };
+  const std::vector<double> direct = presentedDuringARun(0.0);
+  const std::vector<double> delayed = presentedDuringARun(0.03);
+  std::size_t same = 0;
+  for (double at : delayed) {
+    for (double d : direct) same += std::abs(at - d) < 1e-6 ? 1 : 0;
+  }
+  ASSERT_GE(direct.size(), 30u);
+  // Most of them are timer screens, shown at the same moments; the beats' come 30 ms late.
+  EXPECT_GE(same, delayed.size() / 2) << same << " of " << delayed.size();
+}
+
 TEST(IdleWait, KeysTypedAtAQuestionEchoAtOnceWhateverTheLatency) {
   Session s;
   s.sim.setOutputLatency(0.05);

@@ -16,7 +16,6 @@ namespace rhythmate::host {
 namespace {
 
 constexpr unsigned kRate = 48000;
-constexpr std::size_t kPeriod = 240;
 // A 1/64 note at tempo 240 lasts 1/64 s: 750 frames exactly.
 constexpr std::uint64_t kNoteFrames = 750;
 
@@ -25,8 +24,9 @@ constexpr std::uint64_t kNoteFrames = 750;
 // (in a counter of the test's, since the sink closes a lost device).
 class FakeDevice : public DeviceStream {
  public:
-  FakeDevice(std::string name, std::atomic<std::uint64_t>& notes)
-      : name_(std::move(name)), notes_(notes) {
+  FakeDevice(std::string name, std::atomic<std::uint64_t>& notes,
+             std::chrono::milliseconds period = std::chrono::milliseconds(5))
+      : name_(std::move(name)), notes_(notes), period_(period) {
     last_.store(monotonicNanoseconds());
     thread_ = std::thread([this] { serve(); });
   }
@@ -49,7 +49,10 @@ class FakeDevice : public DeviceStream {
   std::string name() const override { return name_; }
   std::int64_t lastRequestNanoseconds() const override { return last_.load(); }
   std::uint64_t requests() const override { return requests_.load(); }
-  double periodSeconds() const override { return 0.005; }
+  double periodSeconds() const override { return std::chrono::duration<double>(period_).count(); }
+  void notesQueued() override { told_.fetch_add(1); }
+  // Times the device was told of notes queued.
+  int told() const { return told_.load(); }
   double secondsRendered() const override { return static_cast<double>(rendered_.load()) / kRate; }
 
   void hang() { hung_.store(true); }
@@ -58,11 +61,11 @@ class FakeDevice : public DeviceStream {
 
  private:
   void serve() {
-    std::vector<float> block(kPeriod);
+    std::vector<float> block(kRate * static_cast<std::size_t>(period_.count()) / 1000);
     // Paced by its own clock, as a sound card is: a period every 5 ms on average.
     auto next = std::chrono::steady_clock::now();
     while (!quit_.load()) {
-      next += std::chrono::milliseconds(5);
+      next += period_;
       std::this_thread::sleep_until(next);
       if (hung_.load()) continue;
       last_.store(monotonicNanoseconds());
@@ -85,6 +88,8 @@ class FakeDevice : public DeviceStream {
   std::atomic<std::uint64_t>& notes_;
   std::atomic<bool> hung_{false};
   std::atomic<bool> quit_{false};
+  std::atomic<int> told_{0};
+  std::chrono::milliseconds period_;
   std::thread thread_;
 };
 
@@ -190,6 +195,37 @@ TEST_F(DeviceSinkTest, ADeviceThatKeepsAskingIsNeverReplaced) {
   EXPECT_EQ(notices, std::vector<std::string>{"Sound: first"});
   EXPECT_EQ(onFirst.load(), 40u);
   EXPECT_EQ(attempts.load(), 0);
+}
+
+// A stream that asks for 100 ms at a time is judged over a few of its requests, not by the
+// few milliseconds that a device asking every period is allowed; and it hears of every
+// note queued (a stream that paces the speaker itself begins them at once).
+TEST(DeviceSinkLongRequests, ADeviceAskingInLongPiecesKeepsTheSpeakerAndHearsOfNotes) {
+  MusicQueue queue;
+  queue.setSampleRate(kRate);
+  std::atomic<std::uint64_t> notes{0};
+  auto device = std::make_unique<FakeDevice>("long", notes, std::chrono::milliseconds(100));
+  FakeDevice* fake = device.get();
+  std::atomic<int> attempts{0};
+  DeviceSink sink(
+      std::move(device),
+      [&](unsigned) -> std::unique_ptr<DeviceStream> {
+        ++attempts;
+        return nullptr;
+      },
+      DeviceSink::Timing{0.04, 0.1, 0.3});
+  queue.setSink(&sink);
+  sink.start(queue.speaker());
+  std::string music = "MBT240";
+  for (int i = 0; i < 100; ++i) music += "C64";  // 1.6 s
+  queue.playMusic(music);
+  EXPECT_GE(fake->told(), 1);
+  ASSERT_TRUE(eventually([&] { return queue.queuedNotes() == 0; }));
+  sink.stop();
+  EXPECT_TRUE(sink.onDevice());
+  EXPECT_EQ(attempts.load(), 0);
+  EXPECT_EQ(sink.takeNotice(), "Sound: long");
+  EXPECT_EQ(sink.takeNotice(), "");
 }
 
 // A stop and a start in the middle of a run, as after the whole program was stopped and

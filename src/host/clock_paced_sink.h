@@ -18,7 +18,7 @@ namespace rhythmate::host {
 
 class ClockPacedSink : public AudioSink, private SpeakerPacer::Output {
  public:
-  explicit ClockPacedSink(unsigned sampleRate) : rate_(sampleRate), pacer_(sampleRate, false) {}
+  explicit ClockPacedSink(unsigned sampleRate) : rate_(sampleRate), pacer_(sampleRate, 0) {}
   ~ClockPacedSink() override;
 
   unsigned sampleRate() const override { return rate_; }

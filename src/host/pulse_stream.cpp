@@ -46,7 +46,13 @@ pa_usec_t microsecondsOf(std::int64_t nanoseconds) {
 }  // namespace
 
 struct PulseStream::Connection : SpeakerPacer::Output {
-  explicit Connection(unsigned rate) : pacer(rate, true), rate(rate) {}
+  explicit Connection(unsigned rate) : pacer(rate, aheadFramesAt(rate)), rate(rate) {}
+
+  // A tone is written up to a request's length ahead: the queue never grows past its
+  // length for it, so the server keeps asking at its pace.
+  static std::uint64_t aheadFramesAt(unsigned rate) {
+    return static_cast<std::uint64_t>(kRequestSeconds * rate);
+  }
 
   pa_threaded_mainloop* loop = nullptr;
   pa_context* context = nullptr;
@@ -402,7 +408,7 @@ bool PulseStream::open() {
       if (!c->waitFor([&] { return answer.done; }) || !answer.found) return false;
       if (rate_ == 0) rate_ = answer.rate != 0 ? answer.rate : 48000;
       c->rate = rate_;
-      c->pacer = SpeakerPacer(rate_, true);
+      c->pacer = SpeakerPacer(rate_, Connection::aheadFramesAt(rate_));
       // The longest piece, and the queued silence after it.
       c->gathered.reserve(
           static_cast<std::size_t>((kLongestWriteSeconds + 4 * kRequestSeconds) * rate_));

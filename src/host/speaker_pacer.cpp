@@ -11,8 +11,8 @@ constexpr std::int64_t kLongestCatchUp = kNanosecondsPerSecond / 4;
 
 }  // namespace
 
-SpeakerPacer::SpeakerPacer(unsigned sampleRate, bool soundAhead)
-    : rate_(sampleRate), soundAhead_(soundAhead), block_(std::max(1u, sampleRate / 100), 0.0f) {}
+SpeakerPacer::SpeakerPacer(unsigned sampleRate, std::uint64_t aheadFrames)
+    : rate_(sampleRate), aheadFrames_(aheadFrames), block_(std::max(1u, sampleRate / 100), 0.0f) {}
 
 void SpeakerPacer::restart(std::int64_t originNanoseconds) {
   origin_ = originNanoseconds;
@@ -53,24 +53,33 @@ bool SpeakerPacer::advance(SampleSource& source, Output& output, std::int64_t no
     const std::uint64_t before = std::min(framesDueAt(queuedAt), plannedOnset_);
     if (before > rendered_ && !renderUntil(source, output, before, true)) return false;
   }
-  if (!renderUntil(source, output, framesDueAt(now), false)) return false;
-  if (soundAhead_) {
-    const std::uint64_t sounding = source.framesSounding();
-    if (sounding > 0 && !renderUntil(source, output, rendered_ + sounding, false)) return false;
+  const std::uint64_t due = framesDueAt(now);
+  if (!renderUntil(source, output, due, false)) return false;
+  const std::uint64_t aheadUntil = due + aheadFrames_;
+  const std::uint64_t sounding = source.framesSounding();
+  if (sounding > 0 && rendered_ < aheadUntil &&
+      !renderUntil(source, output, std::min(rendered_ + sounding, aheadUntil), false)) {
+    return false;
   }
 
   wakeAt_ = now + static_cast<std::int64_t>(kIdleSeconds * kNanosecondsPerSecond);
+  if (aheadFrames_ > 0 && source.framesSounding() > 0) {
+    // A tone longer than the window: its next piece is rendered halfway through this one.
+    wakeAt_ = std::min(wakeAt_, momentOf(rendered_ - aheadFrames_ / 2));
+  }
   plannedOnset_ = SampleSource::kNoOnset;
   const std::uint64_t toOnset = source.framesToNextOnset();
   if (toOnset != SampleSource::kNoOnset) {
     plannedOnset_ = rendered_ + toOnset;
     // The moment the frame after the onset is due, so the onset itself is rendered then.
-    const std::uint64_t frame = plannedOnset_ + 1;
-    const auto nanoseconds =
-        static_cast<std::int64_t>((frame * 1000000 + rate_ - 1) / rate_ * 1000);
-    wakeAt_ = std::min(wakeAt_, origin_ + nanoseconds);
+    wakeAt_ = std::min(wakeAt_, momentOf(plannedOnset_ + 1));
   }
   return true;
+}
+
+std::int64_t SpeakerPacer::momentOf(std::uint64_t frame) const {
+  // Rounded up to the microsecond, so the frame is due by then.
+  return origin_ + static_cast<std::int64_t>((frame * 1000000 + rate_ - 1) / rate_ * 1000);
 }
 
 }  // namespace rhythmate::host

@@ -22,9 +22,10 @@ class SpeakerPacer {
     virtual bool accept(const float* samples, std::size_t frames, std::uint64_t firstFrame) = 0;
   };
 
-  // soundAhead: after the due frames, the rest of the sounding tone is rendered at once (no
-  // note begins in it), for an output that must have a click well before it is heard.
-  SpeakerPacer(unsigned sampleRate, bool soundAhead);
+  // aheadFrames: after the due frames, the sounding tone is rendered up to this far ahead of
+  // the clock (no note begins in it), for an output that must have a click well before it
+  // is heard; 0 for none.
+  SpeakerPacer(unsigned sampleRate, std::uint64_t aheadFrames);
 
   // A new start: the first frame is due at that CLOCK_MONOTONIC time.
   void restart(std::int64_t originNanoseconds);
@@ -44,9 +45,11 @@ class SpeakerPacer {
  private:
   bool renderUntil(SampleSource& source, Output& output, std::uint64_t frame, bool held);
   std::uint64_t framesDueAt(std::int64_t nanoseconds) const;
+  // The CLOCK_MONOTONIC moment by which the frame is due.
+  std::int64_t momentOf(std::uint64_t frame) const;
 
   unsigned rate_;
-  bool soundAhead_;
+  std::uint64_t aheadFrames_;
   std::vector<float> block_;
   std::int64_t origin_ = 0;
   std::uint64_t rendered_ = 0;

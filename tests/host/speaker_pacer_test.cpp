@@ -45,10 +45,11 @@ std::vector<std::uint64_t> onsetFrames(MusicQueue& queue) {
 // start, paced on virtual time.
 TEST(SpeakerPacer, RenderingTheToneAheadNeverBeginsTheNextNoteEarly) {
   for (const bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "rendered ahead" : "on the clock");
     MusicQueue queue;
     queue.setSampleRate(kRate);
     queue.playMusic("MBMST240C64C64");  // staccato: a rest after each tone
-    SpeakerPacer pacer(kRate, ahead);
+    SpeakerPacer pacer(kRate, ahead ? kRate / 10 : 0);
     Recording out;
     pacer.restart(0);
     ASSERT_TRUE(pacer.advance(queue.speaker(), out, kMillisecond, 0));  // 48 frames due
@@ -70,10 +71,30 @@ TEST(SpeakerPacer, RenderingTheToneAheadNeverBeginsTheNextNoteEarly) {
   }
 }
 
+// The longest tone there is, a 1/64 note at tempo 32, sounds for 5625 frames: more than the
+// 100 ms window, so it is rendered a window ahead of the clock, and the rest of it halfway
+// through that window.
+TEST(SpeakerPacer, ALongToneIsRenderedAWindowAheadAtATime) {
+  MusicQueue queue;
+  queue.setSampleRate(kRate);
+  queue.playMusic("MBT32C64");
+  constexpr std::uint64_t kWindow = kRate / 10;
+  SpeakerPacer pacer(kRate, kWindow);
+  Recording out;
+  pacer.restart(0);
+  ASSERT_TRUE(pacer.advance(queue.speaker(), out, kMillisecond, 0));
+  EXPECT_EQ(pacer.rendered(), 48 + kWindow);
+  EXPECT_EQ(pacer.wakeAt(),
+            pacer.origin() + static_cast<std::int64_t>((48 + kWindow / 2) * 1000000000 / kRate));
+  ASSERT_TRUE(pacer.advance(queue.speaker(), out, pacer.wakeAt(), -1));
+  EXPECT_EQ(pacer.rendered(), 5625u);
+  EXPECT_EQ(out.soundEnd(), 5625u);
+}
+
 TEST(SpeakerPacer, NotesQueuedWhileItSleptBeginWhenTheyWereQueued) {
   MusicQueue queue;
   queue.setSampleRate(kRate);
-  SpeakerPacer pacer(kRate, true);
+  SpeakerPacer pacer(kRate, kRate / 10);
   Recording out;
   pacer.restart(0);
   ASSERT_TRUE(pacer.advance(queue.speaker(), out, 0, -1));
@@ -87,7 +108,7 @@ TEST(SpeakerPacer, NotesQueuedWhileItSleptBeginWhenTheyWereQueued) {
 TEST(SpeakerPacer, AWakeFarLaterThanPlannedPacesOnFromThen) {
   MusicQueue queue;
   queue.setSampleRate(kRate);
-  SpeakerPacer pacer(kRate, false);
+  SpeakerPacer pacer(kRate, 0);
   Recording out;
   pacer.restart(0);
   ASSERT_TRUE(pacer.advance(queue.speaker(), out, 0, -1));

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,19 @@ constexpr double kLeastCorrectionSeconds = 0.001;
 constexpr double kLongestWriteSeconds = 1.0;
 
 constexpr std::size_t kFrameBytes = sizeof(float);
+
+// The CLOCK_MONOTONIC moment a timing report held. A local server stamps it with its own
+// clock, which counts even when a busy machine delays the question or the answer; else it
+// was true somewhere between the two.
+std::int64_t reportMoment(const pa_timing_info& timing, std::int64_t asked, std::int64_t now) {
+  if (timing.synchronized_clocks == 0) return asked + (now - asked) / 2;
+  timespec wall{};
+  clock_gettime(CLOCK_REALTIME, &wall);
+  const std::int64_t wallNow = static_cast<std::int64_t>(wall.tv_sec) * 1000000000 + wall.tv_nsec;
+  const std::int64_t stamped = static_cast<std::int64_t>(timing.timestamp.tv_sec) * 1000000000 +
+                               static_cast<std::int64_t>(timing.timestamp.tv_usec) * 1000;
+  return std::clamp(now - (wallNow - stamped), asked, now);
+}
 
 pa_usec_t microsecondsOf(std::int64_t nanoseconds) {
   return static_cast<pa_usec_t>(std::max<std::int64_t>(nanoseconds, 0) / 1000);
@@ -179,8 +193,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     timingAskedAt = -1;
     nextTimingAt = now + kTimingEveryNanoseconds;
     if (timing == nullptr || asked < 0 || timing->read_index_corrupt != 0) return;
-    // The report was true somewhere between the question and the answer.
-    readAt = asked + (now - asked) / 2;
+    readAt = reportMoment(*timing, asked, now);
     readPlace = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
     readKnown = true;
     const bool began = !readMoving && timing->playing != 0;

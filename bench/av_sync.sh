@@ -26,11 +26,17 @@ mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 E2E_XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
 busy_pids=()
-# cpu_sample PID: its CPU ticks (user + system, all threads) and CLOCK_MONOTONIC in seconds.
+# cpu_sample PID: the nanoseconds its threads ran (from schedstat: exact, where the clock
+# ticks of /proc/PID/stat count a tenth of a percent over ten seconds) and CLOCK_MONOTONIC.
 cpu_sample() {
-  python3 -c 'import sys, time
-stat = open(f"/proc/{sys.argv[1]}/stat").read().rsplit(")", 1)[1].split()
-print(int(stat[11]) + int(stat[12]), time.monotonic())' "$1"
+  python3 -c 'import glob, sys, time
+ran = 0
+for path in glob.glob(f"/proc/{sys.argv[1]}/task/*/schedstat"):
+    try:
+        ran += int(open(path).read().split()[0])
+    except OSError:
+        pass
+print(ran, time.monotonic())' "$1"
 }
 recorder=""
 stop_all() {
@@ -76,16 +82,16 @@ before = clock()
 subprocess.run(["tmux", "-L", sys.argv[1], "-f", "/dev/null", "send-keys", "-t", "e2e", "Space"])
 print(f"{before:.6f} {clock():.6f}")' "$E2E_SOCKET")
   echo "$space_at $sent_at" >>"$E2E_WORK/send-keys.txt"
-  # The program's CPU while it plays through the server: its CPU ticks over the run's
-  # last seconds (one second after SPACE to the end), per wall second.
+  # The program's CPU while it plays through the server: the time its threads ran over the
+  # run's last seconds (one second after SPACE to the end), per wall second.
   sleep 1
   pid="$(program_pid)"
-  read -r ticks0 wall0 < <(cpu_sample "$pid")
+  read -r ran0 wall0 < <(cpu_sample "$pid")
   sleep "$((seconds > 1 ? seconds - 1 : 1))"
-  read -r ticks1 wall1 < <(cpu_sample "$pid")
-  python3 -c "import sys; t0, t1, w0, w1, hz = map(float, sys.argv[1:]); \
-print(f'{100 * (t1 - t0) / hz / (w1 - w0):.2f}')" "$ticks0" "$ticks1" "$wall0" "$wall1" \
-    "$(getconf CLK_TCK)" >>"$E2E_WORK/cpu.txt"
+  read -r ran1 wall1 < <(cpu_sample "$pid")
+  python3 -c "import sys; t0, t1, w0, w1 = map(float, sys.argv[1:]); \
+print(f'{100 * (t1 - t0) / 1e9 / (w1 - w0):.2f}')" "$ran0" "$ran1" "$wall0" "$wall1" \
+    >>"$E2E_WORK/cpu.txt"
   quit_program
   wait_for_end 5 || true
   sleep 0.3

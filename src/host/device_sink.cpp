@@ -81,7 +81,7 @@ bool runsSteadily(const DeviceStream& stream) {
   const auto windowLength = std::max<std::chrono::steady_clock::duration>(
       std::chrono::milliseconds(100),
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-          std::chrono::duration<double>(4 * stream.periodSeconds())));
+          std::chrono::duration<double>(3 * stream.periodSeconds())));
   constexpr int kSteadyWindows = 3;
   constexpr int kMostWindows = 50;
   const double expected =

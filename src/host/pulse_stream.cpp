@@ -99,7 +99,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   std::atomic<std::int64_t> lastRequest{0};
   std::atomic<std::uint64_t> requestCount{0};
   std::atomic<std::int64_t> framesAsked{0};  // since start()
-  std::atomic<double> sinkSeconds{0};
+  std::atomic<double> sinkSeconds{0};        // the sink's own buffer, as the server configured it
 
   // --- mainloop thread (or any thread holding the lock) ---
   std::int64_t readPlaceAt(std::int64_t now) const {
@@ -198,13 +198,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     readKnown = true;
     const bool began = !readMoving && timing->playing != 0;
     readMoving = timing->playing != 0;
-    // The sink's buffer while it plays (an idle null sink reports seconds before it wakes).
-    if (readMoving) {
-      const double sink = static_cast<double>(timing->sink_usec) * 1e-6;
-      const double before = sinkSeconds.load(std::memory_order_relaxed);
-      sinkSeconds.store(before == 0 ? sink : before + (sink - before) / 8,
-                        std::memory_order_relaxed);
-    }
+
     if (source == nullptr) return;
     if (began) {
       beginPacing(now);
@@ -452,6 +446,11 @@ bool PulseStream::open() {
       }
       if (const pa_buffer_attr* given = pa_stream_get_buffer_attr(c->stream)) {
         period_ = static_cast<double>(given->minreq) / kFrameBytes / rate_;
+        // The server gives the sink its share of the length asked for: the sink's buffer.
+        if (given->tlength < buffer.tlength) {
+          c->sinkSeconds.store(static_cast<double>(buffer.tlength - given->tlength) / kFrameBytes /
+                               rate_);
+        }
       }
       // Where the server reads, before any click is placed by it.
       c->askTiming(monotonicNanoseconds());
@@ -514,8 +513,9 @@ bool PulseStream::failed() const {
 
 double PulseStream::outputLatency() const {
   if (!connection_) return 0;
-  // The sink takes the stream's sound its own buffer ahead of the place the server reports
-  // reading: that is when the server sends the click out.
+  // The sink takes the stream's sound a whole buffer of its own ahead of the place the
+  // server reports reading: that is when the server sends the click out. (A report of the
+  // sink's latency catches its buffer anywhere between empty and full.)
   return std::max(0.0, kLeadSeconds - connection_->sinkSeconds.load(std::memory_order_relaxed));
 }
 

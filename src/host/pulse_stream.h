@@ -54,7 +54,7 @@ class PulseStream : public DeviceStream {
   bool pacesItself() const override { return true; }
 
   // One request of the server: few wake-ups, yet a stall is seen within a few of them.
-  static constexpr double kRequestSeconds = 0.1;
+  static constexpr double kRequestSeconds = 0.5;
   // The sink's own buffer asked for (the server may give more).
   static constexpr double kSinkSeconds = 0.0025;
   // How far ahead of the server's read place a click is written: room for the write to

@@ -8,6 +8,8 @@
 #   - wake-ups per second: the voluntary context switches of all its threads (each sleep
 #     that ended), from /proc/PID/task/*/status, and apart for the program thread and the
 #     sound thread,
+#   - the CPU time per wake-up: what one sleep, wake-up and the work after it cost (on a
+#     virtual machine the sleep and wake-up alone can cost tens of microseconds),
 #   - screen flushes per second (the trace's screen-flush events),
 #   - bytes written to the terminal per second (/proc/PID/io minus what went to the trace),
 # and for the Main page at 120, from the trace, the delay from each beat's note start to the
@@ -74,8 +76,10 @@ with open(trace) as f:
             flushes += 1
 cpu = (c1 - c0) / ticks
 terminal = (w1 - w0) - (z1 - z0)
-print(f"{name:<32} CPU {100 * cpu / wall:5.2f} %  wake-ups {(s1 - s0 + o1 - o0) / wall:6.1f}/s "
+wakes = s1 - s0 + o1 - o0
+print(f"{name:<32} CPU {100 * cpu / wall:5.2f} %  wake-ups {wakes / wall:6.1f}/s "
       f"(program {(s1 - s0) / wall:5.1f}, sound {(o1 - o0) / wall:5.1f})  "
+      f"{1e6 * cpu / max(wakes, 1):5.0f} us/wake-up  "
       f"flushes {flushes / wall:5.1f}/s  terminal {terminal / wall:6.0f} B/s")
 PY
 }

@@ -23,10 +23,21 @@ LocalTime localTimeOf(long long seconds, long nanoseconds) {
   return local;
 }
 
+LocalTime LocalTimeCache::at(long long seconds, long nanoseconds) {
+  if (!valid_ || seconds != second_) {
+    parts_ = localTimeOf(seconds, 0);
+    second_ = seconds;
+    valid_ = true;
+  }
+  LocalTime local = parts_;
+  local.secondsSinceMidnight += static_cast<double>(nanoseconds) * 1e-9;
+  return local;
+}
+
 LocalTime RealTimeSource::localTime() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  return localTimeOf(now.tv_sec, now.tv_nsec);
+  return local_.at(now.tv_sec, now.tv_nsec);
 }
 
 std::int64_t monotonicNanoseconds() {

@@ -7,6 +7,20 @@
 
 namespace rhythmate::host {
 
+// Local time of CLOCK_REALTIME instants, converted by the C library only when the whole
+// second changes: the program reads the clock many times a pass, and a time-zone conversion
+// costs far more than the rest of a reading.
+class LocalTimeCache {
+ public:
+  // The local time of that instant (the same as localTimeOf).
+  LocalTime at(long long seconds, long nanoseconds);
+
+ private:
+  bool valid_ = false;
+  long long second_ = 0;  // the whole second `parts_` belongs to
+  LocalTime parts_;       // its local time, at the start of that second
+};
+
 class RealTimeSource : public TimeSource {
  public:
   // Local time (the machine's time zone) with sub-second resolution.
@@ -22,6 +36,7 @@ class RealTimeSource : public TimeSource {
   // Accounts for a stop the restore handlers counted since the last reading; then reads.
   double readSteadyClock();
 
+  LocalTimeCache local_;
   unsigned resumesSeen_ = 0;
   bool resumePending_ = false;
   double lastReading_ = -1;   // steady seconds of the last reading, -1 before the first

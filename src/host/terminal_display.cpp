@@ -13,7 +13,6 @@
 namespace rhythmate::host {
 namespace {
 
-constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
 constexpr std::uint8_t kHalf = 0xAB;  // "½"
 
 // The VT100 line-drawing letter of each box and block character. The set has single lines
@@ -272,7 +271,7 @@ void TerminalDisplay::drawScreen() {
   if (fullRedraw_) {
     erase();
     clearPending_ = true;
-    drawn_.assign(cells_.size(), kUnknown);
+    drawn_.reset(rows_, columns_);
     noticeOutsideTop_ = -1;
     noticeOutsideRows_ = 0;
     noticeDrawn_ = false;
@@ -285,26 +284,14 @@ void TerminalDisplay::drawScreen() {
   const int covers = layout.coveredScreenRows;
   if (covers < noticeCovers_) {
     // Rows the notice covered come back now.
-    for (int row = rows_ - noticeCovers_; row < rows_ - covers; ++row) {
-      for (int column = 0; column < columns_; ++column) {
-        drawn_[static_cast<std::size_t>(row * columns_ + column)] = kUnknown;
-      }
-    }
+    drawn_.forgetRows(rows_ - noticeCovers_, rows_ - covers);
   }
   if (covers != noticeCovers_) noticeDrawn_ = false;
   noticeCovers_ = covers;
 
-  bool changed = false;
-  for (int row = 0; row < rows_; ++row) {
-    if (row >= rows_ - covers) continue;
-    for (int column = 0; column < columns_; ++column) {
-      const auto index = static_cast<std::size_t>(row * columns_ + column);
-      if (drawn_[index] == cells_[index]) continue;
-      drawCell(place.top + row, place.left + column, cells_[index]);
-      drawn_[index] = cells_[index];
-      changed = true;
-    }
-  }
+  bool changed = drawn_.update(cells_.data(), rows_ - covers, [&](int row, int column, auto cell) {
+    drawCell(place.top + row, place.left + column, cell);
+  });
   // The notice stays on the terminal until it is erased: nothing else draws over it.
   if (noticeShown && !noticeDrawn_) {
     drawNotice(layout);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/drawn_screen.h"
 #include "host/terminal_session.h"
 #include "platform/ports.h"
 
@@ -104,7 +105,7 @@ class TerminalDisplay : public Display {
   int columns_ = 40;
   int rows_ = 25;
   std::vector<std::uint16_t> cells_;
-  std::vector<std::uint32_t> drawn_;  // kUnknown where the terminal may show something else
+  DrawnScreen drawn_;  // what the terminal shows of it
   int cursorRow_ = 1, cursorColumn_ = 1;
   bool cursorVisible_ = false;
   bool fullRedraw_ = true;

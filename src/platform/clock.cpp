@@ -40,6 +40,17 @@ std::string Clock::dateText() {
 
 std::string Clock::timeText() {
   const LocalTime t = time_.localTime();
+  // Read at every pass on the Main page: two digits each without the formatted printing.
+  const auto twoDigits = [](int value) { return value >= 0 && value <= 99; };
+  if (twoDigits(t.hour) && twoDigits(t.minute) && twoDigits(t.second)) {
+    std::string text = "00:00:00";
+    const int parts[] = {t.hour, t.minute, t.second};
+    for (std::size_t i = 0; i < 3; ++i) {
+      text[3 * i] = static_cast<char>('0' + parts[i] / 10);
+      text[3 * i + 1] = static_cast<char>('0' + parts[i] % 10);
+    }
+    return text;
+  }
   char text[48];
   std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
   return text;

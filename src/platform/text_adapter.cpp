@@ -1,6 +1,8 @@
 #include "platform/text_adapter.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "platform/program_error.h"
@@ -210,11 +212,19 @@ const Cell& TextAdapter::cell(int page, int row, int column) const {
 const std::uint16_t* TextAdapter::packedPage(int page) {
   if (page < 0 || page >= pageCount()) badArgument("page " + std::to_string(page));
   const Page& source = pages_[static_cast<std::size_t>(page)];
-  std::size_t out = 0;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= columns_; ++column) {
-      const Cell& c = source.cells[indexOf(row, column)];
-      packed_[out++] = static_cast<std::uint16_t>(c.code | (c.attribute << 8));
+  // The screen is packed at every change shown. On a little-endian machine a cell's two
+  // bytes already are its packed value, so whole rows are copied.
+  static_assert(sizeof(Cell) == sizeof(std::uint16_t));
+  std::uint16_t* out = packed_.data();
+  const auto columns = static_cast<std::size_t>(columns_);
+  for (int row = 1; row <= kRows; ++row, out += columns) {
+    const Cell* in = &source.cells[indexOf(row, 1)];
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(out, in, columns * sizeof(Cell));
+    } else {
+      for (std::size_t column = 0; column < columns; ++column) {
+        out[column] = static_cast<std::uint16_t>(in[column].code | (in[column].attribute << 8));
+      }
     }
   }
   return packed_.data();

@@ -9,14 +9,14 @@
 namespace rhythmate::host {
 namespace {
 
-// Runs with the time zone set to UTC and puts the old one back afterwards.
+// Runs with the time zone set (UTC unless named) and puts the old one back afterwards.
 class UtcZone {
  public:
-  UtcZone() {
+  explicit UtcZone(const char* zone = "UTC") {
     const char* old = std::getenv("TZ");
     hadZone_ = old != nullptr;
     if (hadZone_) old_ = old;
-    setenv("TZ", "UTC", 1);
+    setenv("TZ", zone, 1);
     tzset();
   }
   ~UtcZone() {
@@ -48,6 +48,46 @@ TEST(RealTimeSource, LocalTimeKeepsTheFractionOfTheSecond) {
   const LocalTime midnight = localTimeOf(1798070400, 0);
   EXPECT_EQ(midnight.day, 24);
   EXPECT_DOUBLE_EQ(midnight.secondsSinceMidnight, 0.0);
+}
+
+// The cache gives what the conversion of each instant gives, to the last bit: within a
+// second, at the next one, across midnight and a change to summer time, and when the system
+// clock is stepped back into a second it had left.
+TEST(RealTimeSource, CachedLocalTimeIsTheLocalTimeOfEachInstant) {
+  UtcZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+  struct Instant {
+    long long seconds;
+    long nanoseconds;
+  };
+  // clang-format off
+  const Instant instants[] = {
+      {1798066799, 100000000},  // 23:59:59.1 local
+      {1798066799, 999999999},  // the same second
+      {1798066800, 0},          // midnight: the next day
+      {1798066800, 500000000},
+      {1798066799, 250000000},  // stepped back over midnight
+      {1798066799, 250000000},  // read again
+      {1774745999, 900000000},  // 01:59:59.9, the last moment of winter time
+      {1774746000, 0},          // 03:00:00 summer time
+      {1774746001, 1},
+  };
+  // clang-format on
+  LocalTimeCache cache;
+  for (const Instant& i : instants) {
+    const LocalTime want = localTimeOf(i.seconds, i.nanoseconds);
+    const LocalTime got = cache.at(i.seconds, i.nanoseconds);
+    const auto label = std::to_string(i.seconds) + "." + std::to_string(i.nanoseconds);
+    EXPECT_EQ(got.year, want.year) << label;
+    EXPECT_EQ(got.month, want.month) << label;
+    EXPECT_EQ(got.day, want.day) << label;
+    EXPECT_EQ(got.hour, want.hour) << label;
+    EXPECT_EQ(got.minute, want.minute) << label;
+    EXPECT_EQ(got.second, want.second) << label;
+    EXPECT_EQ(got.secondsSinceMidnight, want.secondsSinceMidnight) << label;
+  }
+  const LocalTime summer = cache.at(1774746000, 0);
+  EXPECT_EQ(summer.hour, 3);
+  EXPECT_EQ(cache.at(1798066800, 0).day, 24);
 }
 
 double monotonicNow() {

@@ -18,7 +18,8 @@ namespace rhythmate::host {
 PollWaiter::PollWaiter(int terminalFd, std::function<void()> onTerminalInput)
     : terminalFd_(terminalFd),
       eventFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-      onTerminalInput_(std::move(onTerminalInput)) {
+      onTerminalInput_(std::move(onTerminalInput)),
+      waiting_(pthread_self()) {
   // A resize is taken only while the program sleeps: the signal is held back at all other
   // times (and in every thread made after this, the sound threads), so it always cuts a
   // wait short and the keys are read for it, however busy the pass was when it came.
@@ -67,7 +68,7 @@ double PollWaiter::wait(double maxSeconds) {
 }
 
 void PollWaiter::wake() {
-  if (eventFd_ < 0) return;
+  if (eventFd_ < 0 || pthread_equal(pthread_self(), waiting_) != 0) return;
   const std::uint64_t one = 1;
   const int saved = errno;
   [[maybe_unused]] const auto written = write(eventFd_, &one, sizeof one);

@@ -3,6 +3,8 @@
 // timeout.
 #pragma once
 
+#include <pthread.h>
+
 #include <csignal>
 #include <functional>
 
@@ -23,7 +25,8 @@ class PollWaiter : public Waiter {
   // Returns when input is waiting, wake() was called, or maxSeconds passed; returns the
   // seconds slept. A terminal that has hung up ends the program as a hang-up signal would.
   double wait(double maxSeconds) override;
-  // Async-signal safe and realtime safe: one non-blocking write.
+  // Realtime safe: one non-blocking write, none at all on the thread that waits (it renders
+  // the speaker itself for a sink it paces, and looks for note starts before it sleeps).
   void wake() override;
 
  private:
@@ -31,6 +34,7 @@ class PollWaiter : public Waiter {
   int eventFd_;
   std::function<void()> onTerminalInput_;
   sigset_t waitMask_;  // the signal mask while waiting: resizes let through
+  pthread_t waiting_;  // the program thread, which made the waiter
 };
 
 }  // namespace rhythmate::host

@@ -49,11 +49,14 @@ bool SpeakerPacer::advance(SampleSource& source, Output& output, std::int64_t no
   // control): the pacing goes on from now instead of catching up the stopped time in a
   // burst of notes.
   if (wakeAt_ >= 0 && now - wakeAt_ > kLongestCatchUp) origin_ += now - wakeAt_;
+  std::uint64_t due = framesDueAt(now);
   if (queuedAt >= 0) {
     const std::uint64_t before = std::min(framesDueAt(queuedAt), plannedOnset_);
     if (before > rendered_ && !renderUntil(source, output, before, true)) return false;
+    // Woken at once for them, less than a frame may have passed: the frame they begin on is
+    // rendered now all the same.
+    due = std::max(due, rendered_ + 1);
   }
-  const std::uint64_t due = framesDueAt(now);
   if (!renderUntil(source, output, due, false)) return false;
   const std::uint64_t aheadUntil = due + aheadFrames_;
   const std::uint64_t sounding = source.framesSounding();

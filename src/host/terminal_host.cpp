@@ -5,6 +5,7 @@
 #include "host/device_sink.h"
 #include "host/file_trace.h"
 #include "host/poll_waiter.h"
+#include "host/program_paced_sink.h"
 #include "host/pulse_stream.h"
 #include "host/real_time_source.h"
 #include "host/rtaudio_sink.h"
@@ -39,7 +40,7 @@ std::unique_ptr<AudioSink> TerminalHost::openSound(const HostOptions& options,
         if (auto sink = openDevice(system, {})) return sink;
       }
       notice = "No sound device: playing silently";
-      return std::make_unique<SilentAudioSink>();
+      return std::make_unique<ProgramPacedSink>();
     case AudioChoice::Pulse:
     case AudioChoice::Alsa:
     case AudioChoice::Jack: {
@@ -52,7 +53,7 @@ std::unique_ptr<AudioSink> TerminalHost::openSound(const HostOptions& options,
       throw std::runtime_error("rhythmate: cannot play through " + what + " (see --list-devices)");
     }
     case AudioChoice::None:
-      return std::make_unique<SilentAudioSink>();
+      return std::make_unique<ProgramPacedSink>();
     case AudioChoice::Wav: {
       auto wav = std::make_unique<WavAudioSink>(options.wavPath);
       if (!wav->open()) {
@@ -63,7 +64,7 @@ std::unique_ptr<AudioSink> TerminalHost::openSound(const HostOptions& options,
       return wav;
     }
   }
-  return std::make_unique<SilentAudioSink>();
+  return std::make_unique<ProgramPacedSink>();
 }
 
 TerminalHost::TerminalHost(const HostOptions& options) {

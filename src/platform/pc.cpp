@@ -90,6 +90,7 @@ void Pc::checkPoint() {
     host_.audio->stop();
     host_.audio->start(music_.speaker());
   }
+  host_.audio->pump();
   drainNoteStarts();
   music_.runDueEvents();
   if (host_.audio->failed()) replaceFailedSound();
@@ -157,8 +158,9 @@ IdleSleep Pc::idleWait() {
     if (due != kAtNextNoteStart && (until < 0 || due < until)) until = due;
   }
   const double start = now();
-  const double keysDue = host_.keys->secondsUntilDue();
-  if (keysDue >= 0 && (until < 0 || start + keysDue < until)) until = start + keysDue;
+  for (const double due : {host_.keys->secondsUntilDue(), host_.audio->secondsUntilDue()}) {
+    if (due >= 0 && (until < 0 || start + due < until)) until = start + due;
+  }
   // Keys that came in during the pass are work to do before sleeping.
   if (keysArrived_) until = start;
   IdleSleep sleep;

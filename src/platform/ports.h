@@ -126,6 +126,11 @@ class AudioSink {
   virtual std::string takeNotice() { return {}; }
   // Once failed(): why, as a sentence for the user ("" when the sink does not say).
   virtual std::string failure() const { return {}; }
+  // For a sink without a thread of its own, paced by the program: seconds until pump() is
+  // next needed (negative: never), so the program's idle wait ends then.
+  virtual double secondsUntilDue() const { return -1; }
+  // Called by the program thread at its check points: such a sink renders what is due.
+  virtual void pump() {}
 };
 
 // Lets the program thread sleep until something happens.

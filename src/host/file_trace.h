@@ -1,7 +1,8 @@
 // The --trace=PATH writer: one line per event, "<microseconds>\t<event>\t<fields>", the time
-// on CLOCK_MONOTONIC. Each line is written out at once, so a killed program leaves a
-// complete trace up to its last event. A line that cannot be written whole is cut off again,
-// so the trace always ends on a whole line, and the failure is told once.
+// on CLOCK_MONOTONIC (taken at the event). The lines of a pass go out in one write before
+// the program sleeps (or once a few kilobytes wait), so a killed program leaves a complete
+// trace up to its last sleep, at one system call a pass. A line that cannot be written whole
+// is cut off again, so the trace always ends on a whole line, and the failure is told once.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,8 @@ class FileTrace : public Trace {
   // Program thread only. Control characters in the fields are written as blanks, so one
   // event stays one line.
   void event(std::string_view name, std::string_view fields) override;
+  // Writes out the lines that wait; called before the program sleeps, and at the end.
+  void flush() override;
 
  private:
   std::string path_;
@@ -39,7 +42,7 @@ class FileTrace : public Trace {
   int fd_ = -1;
   bool failed_ = false;
   std::uint64_t written_ = 0;  // bytes of whole lines in the file
-  std::string line_;
+  std::string pending_;        // whole lines not yet written
   std::function<void(const std::string&)> report_;
 };
 

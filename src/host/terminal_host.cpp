@@ -109,6 +109,8 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::end() {
   if (host_.audio) host_.audio->stop();
+  // The trace's last lines, before the faults are told.
+  if (host_.trace) host_.trace->flush();
   if (session_) session_->end();
 }
 

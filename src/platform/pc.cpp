@@ -163,6 +163,7 @@ IdleSleep Pc::idleWait() {
   }
   // Keys that came in during the pass are work to do before sleeping.
   if (keysArrived_) until = start;
+  if (host_.trace) host_.trace->flush();
   IdleSleep sleep;
   sleep.slept =
       host_.waiter->wait(until < 0 ? kLongestWait : std::clamp(until - start, 0.0, kLongestWait));

@@ -154,6 +154,8 @@ class Trace {
  public:
   virtual ~Trace() = default;
   virtual void event(std::string_view name, std::string_view fields) = 0;
+  // Called before the program sleeps: a trace that gathers its lines writes them out.
+  virtual void flush() {}
 };
 
 // The ports a host plugs into the PC.

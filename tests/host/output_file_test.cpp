@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -121,6 +123,26 @@ TEST_F(OutputFileTest, ATraceThatCannotBeWrittenEndsOnAWholeLineAndSaysSoOnce) {
       EXPECT_EQ(line.substr(line.find('\t')), "\tbeat-step\t" + std::to_string(count));
     }
   }
+}
+
+// The lines of a pass go out together before the program sleeps, and the last ones when the
+// trace ends.
+TEST_F(OutputFileTest, ATraceWritesItsLinesOutAtEachFlushAndAtTheEnd) {
+  const fs::path path = dir / "trace.txt";
+  const auto lines = [&] {
+    const std::string text = read(path);
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  };
+  {
+    FileTrace trace(path.string());
+    ASSERT_TRUE(trace.open());
+    for (int i = 0; i < 3; ++i) trace.event("beat-step", std::to_string(i));
+    trace.flush();
+    EXPECT_EQ(lines(), 3);
+    trace.event("screen-flush", "0");
+    trace.event("beat-step", "3");
+  }
+  EXPECT_EQ(lines(), 5);
 }
 
 TEST_F(OutputFileTest, AWavFileCutShortCountsExactlyItsWholeFrames) {

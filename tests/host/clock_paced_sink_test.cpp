@@ -9,16 +9,10 @@
 #include "host/real_time_source.h"
 #include "host/silent_audio_sink.h"
 #include "platform/music_queue.h"
+#include "support/note_starts.h"
 
 namespace rhythmate::host {
 namespace {
-
-std::vector<NoteOnset> noteStarts(MusicQueue& queue) {
-  std::vector<NoteOnset> starts;
-  NoteOnset onset;
-  while (queue.takeNoteStart(onset)) starts.push_back(onset);
-  return starts;
-}
 
 // Frames the sink counts as due at a moment, from its first frame's moment.
 std::uint64_t framesAt(std::int64_t at, std::int64_t origin) {
@@ -56,7 +50,7 @@ TEST(ClockPacedSink, ANoteQueuedWhileItSleepsBeginsWhenItWasQueued) {
   const std::int64_t after = monotonicNanoseconds();
   ASSERT_TRUE(eventually([&] { return queue.queuedNotes() == 0; }));
   sink.stop();
-  const std::vector<NoteOnset> starts = noteStarts(queue);
+  const std::vector<NoteOnset> starts = takeNoteStarts(queue);
   ASSERT_EQ(starts.size(), 1u);
   // Not at the frame where the thread last woke (near 0), but where the note was queued.
   EXPECT_GE(starts[0].frame, framesAt(before, origin));
@@ -87,7 +81,7 @@ TEST(ClockPacedSink, WhileNotesWaitItWakesOncePerNoteAndKeepsTheGrid) {
   ASSERT_TRUE(eventually([&] { return queue.queuedNotes() == 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   sink.stop();
-  const std::vector<NoteOnset> starts = noteStarts(queue);
+  const std::vector<NoteOnset> starts = takeNoteStarts(queue);
   ASSERT_EQ(starts.size(), 10u);
   for (std::size_t i = 1; i < starts.size(); ++i) {
     EXPECT_EQ(starts[i].frame - starts[i - 1].frame, 750u);

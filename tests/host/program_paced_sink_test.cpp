@@ -7,16 +7,10 @@
 #include <vector>
 
 #include "platform/music_queue.h"
+#include "support/note_starts.h"
 
 namespace rhythmate::host {
 namespace {
-
-std::vector<NoteOnset> noteStarts(MusicQueue& queue) {
-  std::vector<NoteOnset> starts;
-  NoteOnset onset;
-  while (queue.takeNoteStart(onset)) starts.push_back(onset);
-  return starts;
-}
 
 // The program renders the speaker at its check points: a note queued begins there, never
 // inside the call that queued it, and the wait is told when the next note is due.
@@ -46,7 +40,7 @@ TEST(ProgramPacedSink, NotesBeginAtTheCheckPointAndTheWaitEndsWhenTheNextIsDue) 
   sink.pump();
   EXPECT_EQ(queue.speaker().notesBegun(), 2u);
   sink.stop();
-  const std::vector<NoteOnset> starts = noteStarts(queue);
+  const std::vector<NoteOnset> starts = takeNoteStarts(queue);
   ASSERT_EQ(starts.size(), 2u);
   EXPECT_EQ(starts[1].frame - starts[0].frame, 750u);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "host/terminal_restore.h"
+
 namespace rhythmate::host {
 namespace {
 
@@ -16,6 +18,7 @@ SpeakerPacer::SpeakerPacer(unsigned sampleRate, std::uint64_t aheadFrames)
 
 void SpeakerPacer::restart(std::int64_t originNanoseconds) {
   origin_ = originNanoseconds;
+  suspendedSeen_ = suspendedSeconds();
   rendered_ = 0;
   wakeAt_ = -1;
   plannedOnset_ = SampleSource::kNoOnset;
@@ -45,10 +48,16 @@ bool SpeakerPacer::renderUntil(SampleSource& source, Output& output, std::uint64
 
 bool SpeakerPacer::advance(SampleSource& source, Output& output, std::int64_t now,
                            std::int64_t queuedAt) {
-  // Woken far later than planned, the driver was stopped with the whole program (job
-  // control): the pacing goes on from now instead of catching up the stopped time in a
-  // burst of notes.
-  if (wakeAt_ >= 0 && now - wakeAt_ > kLongestCatchUp) origin_ += now - wakeAt_;
+  // Stopped with the whole program (job control), the pacing leaves the stopped time out
+  // instead of catching it up in a burst of notes: exactly, for a stop the program timed
+  // (SIGTSTP); else from the wake planned before it.
+  const double suspended = suspendedSeconds();
+  if (suspended > suspendedSeen_) {
+    origin_ += static_cast<std::int64_t>((suspended - suspendedSeen_) * 1e9);
+    suspendedSeen_ = suspended;
+  } else if (wakeAt_ >= 0 && now - wakeAt_ > kLongestCatchUp) {
+    origin_ += now - wakeAt_;
+  }
   std::uint64_t due = framesDueAt(now);
   if (queuedAt >= 0) {
     const std::uint64_t before = std::min(framesDueAt(queuedAt), plannedOnset_);

@@ -54,6 +54,7 @@ class SpeakerPacer {
   std::int64_t origin_ = 0;
   std::uint64_t rendered_ = 0;
   std::int64_t wakeAt_ = -1;  // -1: no wake planned (a fresh start)
+  double suspendedSeen_ = 0;  // the program's timed stops, in seconds, already left out
   // The frame at which the next note was to begin when the driver went to sleep.
   std::uint64_t plannedOnset_ = SampleSource::kNoOnset;
 };

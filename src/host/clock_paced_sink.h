@@ -37,9 +37,6 @@ class ClockPacedSink : public AudioSink, private SpeakerPacer::Output {
   // Times the thread woke up since the sink was made (for the benchmarks and tests).
   std::uint64_t wakeUps() const { return wakeUps_.load(std::memory_order_relaxed); }
 
-  // The longest sleep while nothing is queued.
-  static constexpr double kIdleSeconds = SpeakerPacer::kIdleSeconds;
-
  protected:
   // Called on the sink's thread with each rendered block; false when the samples could not
   // be delivered (the sink then fails and pulls nothing more).

@@ -171,8 +171,6 @@ void DeviceSink::Core::watch() {
     }
     if (onDevice.load()) {
       stall = stallOf(*device);
-      // The device may learn its latency as it plays (a sound server's report).
-      latency.store(device->outputLatency());
       std::int64_t lastAsked = device->lastRequestNanoseconds();
       std::int64_t behindBy = 0;
       if (!armed) {

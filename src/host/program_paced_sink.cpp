@@ -11,7 +11,6 @@ void ProgramPacedSink::start(SampleSource& source) {
   pacer_.restart(monotonicNanoseconds());
   source_ = &source;
   queuedAt_ = -1;
-  paced_ = false;
 }
 
 void ProgramPacedSink::stop() {
@@ -26,17 +25,17 @@ void ProgramPacedSink::notesQueued() {
 
 double ProgramPacedSink::secondsUntilDue() const {
   if (source_ == nullptr) return -1;
-  if (!paced_ || queuedAt_ >= 0) return 0;
+  if (queuedAt_ >= 0) return 0;
+  // A fresh start has no wake planned yet: due at once.
   return std::max<std::int64_t>(0, pacer_.wakeAt() - monotonicNanoseconds()) * 1e-9;
 }
 
 void ProgramPacedSink::pump() {
   if (source_ == nullptr) return;
   const std::int64_t now = monotonicNanoseconds();
-  if (paced_ && queuedAt_ < 0 && now < pacer_.wakeAt()) return;
+  if (queuedAt_ < 0 && now < pacer_.wakeAt()) return;
   pacer_.advance(*source_, *this, now, queuedAt_);
   queuedAt_ = -1;
-  paced_ = true;
 }
 
 }  // namespace rhythmate::host

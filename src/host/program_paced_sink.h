@@ -36,7 +36,6 @@ class ProgramPacedSink : public AudioSink, private SpeakerPacer::Output {
   SpeakerPacer pacer_;
   SampleSource* source_ = nullptr;  // while started
   std::int64_t queuedAt_ = -1;      // CLOCK_MONOTONIC of the latest notes queued, -1: none new
-  bool paced_ = false;              // pumped since the start
 };
 
 }  // namespace rhythmate::host

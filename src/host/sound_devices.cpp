@@ -191,14 +191,6 @@ std::string deviceTitle(SoundSystem system, const std::string& description) {
   return description.empty() ? systemName(system) : systemName(system) + ", " + description;
 }
 
-std::optional<SoundDevice> pulseDefaultSink() {
-  const PulseAnswers answers = askPulse();
-  for (const SoundDevice& sink : answers.sinks) {
-    if (sink.isDefault) return sink;
-  }
-  return std::nullopt;
-}
-
 void quietSoundLibraries() {
   // Once, from whichever thread opens a device first.
   [[maybe_unused]] static const bool done = [] {

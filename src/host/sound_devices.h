@@ -2,7 +2,6 @@
 // them, --audio=SYSTEM:DEVICE picks one. Nothing the sound libraries say reaches the terminal.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +34,6 @@ bool jackServerRuns();
 
 // How a device is named in notices: "PulseAudio, Null Output".
 std::string deviceTitle(SoundSystem system, const std::string& description);
-
-// The PulseAudio sink the system plays to when no sink is named: the PULSE_SINK of the
-// environment as libpulse reads it, else the server's default. Empty when it cannot tell.
-std::optional<SoundDevice> pulseDefaultSink();
 
 // Makes the sound libraries quiet: their own error printers go nowhere.
 void quietSoundLibraries();

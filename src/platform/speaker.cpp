@@ -179,21 +179,22 @@ void Speaker::synthesize(float* out, std::size_t frames) {
   std::memset(out + sounding, 0, (frames - sounding) * sizeof(float));
 }
 
+bool Speaker::currentLives(std::uint64_t stopTail) const {
+  // A note cut by a stop sounds no more: the next render silences it.
+  return playing_ && currentPosition_ >= stopTail;
+}
+
 std::uint64_t Speaker::framesToNextOnset() const {
   const std::uint64_t stopTail = stopTail_.load(std::memory_order_acquire);
   const std::uint64_t from = std::max(readPosition_, stopTail);
   if (tail_.load(std::memory_order_acquire) == from) return kNoOnset;
-  const bool currentLives = playing_ && currentPosition_ >= stopTail;
-  if (!currentLives || position_ >= end_) return 0;
+  if (!currentLives(stopTail) || position_ >= end_) return 0;
   return end_ - position_;
 }
 
 std::uint64_t Speaker::framesSounding() const {
-  // A note cut by a stop sounds no more: the next render silences it.
-  const bool currentLives =
-      playing_ && currentPosition_ >= stopTail_.load(std::memory_order_acquire);
   const std::uint64_t toneEnd = std::min(soundEnd_, end_);
-  if (!currentLives || position_ >= toneEnd) return 0;
+  if (!currentLives(stopTail_.load(std::memory_order_acquire)) || position_ >= toneEnd) return 0;
   return toneEnd - position_;
 }
 

@@ -69,6 +69,8 @@ class Speaker : public SampleSource {
   void applyStop();
   bool beginNext();
   void synthesize(float* out, std::size_t frames);
+  // A note sounds and no stop up to stopTail has cut it.
+  bool currentLives(std::uint64_t stopTail) const;
 
   unsigned rate_ = 48000;
   Waiter* waker_ = nullptr;

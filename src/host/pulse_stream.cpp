@@ -99,7 +99,6 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   std::atomic<std::int64_t> lastRequest{0};
   std::atomic<std::uint64_t> requestCount{0};
   std::atomic<std::int64_t> framesAsked{0};  // since start()
-  std::atomic<double> sinkSeconds{0};        // the sink's own buffer, as the server configured it
 
   // --- mainloop thread (or any thread holding the lock) ---
   std::int64_t readPlaceAt(std::int64_t now) const {
@@ -421,8 +420,8 @@ bool PulseStream::open() {
           static_cast<std::size_t>((kLongestWriteSeconds + 4 * kRequestSeconds) * rate_));
       name_ = deviceTitle(SoundSystem::Pulse, answer.description);
 
-      const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, rate_, 1};
-      c->stream = pa_stream_new(c->context, "RHYTHMATE", &spec, nullptr);
+      const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate_, 1};
+      c->stream = pa_stream_new(c->context, "RHYTHMATE", &format, nullptr);
       if (c->stream == nullptr) return false;
       pa_stream_set_state_callback(c->stream, Connection::onStreamState, c.get());
       pa_stream_set_write_callback(c->stream, Connection::onRequest, c.get());
@@ -431,9 +430,9 @@ bool PulseStream::open() {
       pa_buffer_attr buffer{};
       buffer.maxlength = static_cast<std::uint32_t>(-1);
       buffer.minreq = static_cast<std::uint32_t>(
-          pa_usec_to_bytes(static_cast<pa_usec_t>(kRequestSeconds * 1e6), &spec));
+          pa_usec_to_bytes(static_cast<pa_usec_t>(kRequestSeconds * 1e6), &format));
       buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(
-          static_cast<pa_usec_t>((2 * kRequestSeconds + 2 * kSinkSeconds) * 1e6), &spec));
+          static_cast<pa_usec_t>((2 * kRequestSeconds + 2 * kSinkSeconds) * 1e6), &format));
       buffer.prebuf = 0;  // plays at once, and goes on through a gap
       buffer.fragsize = static_cast<std::uint32_t>(-1);
       const char* device = sink_.empty() ? nullptr : sink_.c_str();
@@ -447,10 +446,14 @@ bool PulseStream::open() {
       if (const pa_buffer_attr* given = pa_stream_get_buffer_attr(c->stream)) {
         period_ = static_cast<double>(given->minreq) / kFrameBytes / rate_;
         // The server gives the sink its share of the length asked for: the sink's buffer.
-        if (given->tlength < buffer.tlength) {
-          c->sinkSeconds.store(static_cast<double>(buffer.tlength - given->tlength) / kFrameBytes /
-                               rate_);
-        }
+        // The sink takes the stream's sound that whole buffer ahead of the place the server
+        // reports reading: that is when the server sends a click out. (A report of the
+        // sink's latency catches its buffer anywhere between empty and full.)
+        const double sinkBuffer =
+            given->tlength < buffer.tlength
+                ? static_cast<double>(buffer.tlength - given->tlength) / kFrameBytes / rate_
+                : 0.0;
+        latency_ = std::max(0.0, kLeadSeconds - sinkBuffer);
       }
       // Where the server reads, before any click is placed by it.
       c->askTiming(monotonicNanoseconds());
@@ -509,14 +512,6 @@ void PulseStream::notesQueued() {
 
 bool PulseStream::failed() const {
   return connection_ && connection_->broken.load();
-}
-
-double PulseStream::outputLatency() const {
-  if (!connection_) return 0;
-  // The sink takes the stream's sound a whole buffer of its own ahead of the place the
-  // server reports reading: that is when the server sends the click out. (A report of the
-  // sink's latency catches its buffer anywhere between empty and full.)
-  return std::max(0.0, kLeadSeconds - connection_->sinkSeconds.load(std::memory_order_relaxed));
 }
 
 std::int64_t PulseStream::lastRequestNanoseconds() const {

@@ -40,9 +40,9 @@ class PulseStream : public DeviceStream {
   bool failed() const override;
   // "PulseAudio, Null Output".
   std::string name() const override { return name_; }
-  // From a note's start to the moment it is heard: the lead of the writes and the sink's
-  // own buffer.
-  double outputLatency() const override;
+  // From a note's start to the moment the server sends it out: the lead of the writes less
+  // the sink's own buffer; fixed once the stream is open.
+  double outputLatency() const override { return latency_; }
   // Notes queued on an idle speaker begin at once rather than at its next wake.
   void notesQueued() override;
   std::int64_t lastRequestNanoseconds() const override;
@@ -67,6 +67,7 @@ class PulseStream : public DeviceStream {
   std::string sink_;
   unsigned rate_;
   double period_ = kRequestSeconds;
+  double latency_ = 0;
   std::string name_;
   std::unique_ptr<Connection> connection_;
 };

@@ -73,6 +73,11 @@ std::int64_t nanosecondsOf(double seconds) {
 // stalls, and trusted after a loss, only once it has asked for more than that.
 constexpr std::uint64_t kRequestsOfARunningStream = 8;
 
+// Woken this much later than planned (or five stall limits, if less), the watching thread
+// was stopped with the program; a machine so loaded that a wait is that late starves the
+// device just as much.
+constexpr std::int64_t kOversleptNanoseconds = 250000000;
+
 // A fresh stream counts as running once it asks for samples at the pace it plays them, for
 // a few windows in a row: a server that comes back from a stop first asks for the time it
 // missed in a burst, and one that was idle first sleeps.
@@ -138,7 +143,12 @@ void DeviceSink::Core::watch() {
     return nanosecondsOf(std::max(timing.stallSeconds, kStallPeriods * stream.periodSeconds()));
   };
   std::int64_t stall = stallOf(*device);
-  const std::int64_t resume = nanosecondsOf(timing.resumeSeconds);
+  // After a stop the device has this long to ask again, and a stream that asks in long
+  // pieces as long as it has to stall.
+  const auto resumeOf = [this](std::int64_t stallOfDevice) {
+    return std::max(nanosecondsOf(timing.resumeSeconds), stallOfDevice);
+  };
+  std::int64_t resume = resumeOf(stall);
   std::int64_t plannedWake = monotonicNanoseconds();
   std::int64_t retryAt = 0;
   // Until armed the device is not judged by its pace: a fresh stream may first wait for its
@@ -147,6 +157,7 @@ void DeviceSink::Core::watch() {
   std::int64_t anewAt = -1;  // watched anew from then on (a start, a stop); -1: from open()
   std::uint64_t requestsAnew = 0;
   unsigned watchedStart = 0;
+  double suspendedSeen = suspendedSeconds();
   Lag lag;
   while (!stopping) {
     if (!running) {
@@ -155,10 +166,13 @@ void DeviceSink::Core::watch() {
       continue;
     }
     const std::int64_t now = monotonicNanoseconds();
-    // Woken far later than planned (five stall limits), this thread was stopped with the
-    // whole program: the device had no chance to ask meanwhile.
-    const bool overslept = now - plannedWake > stall * 5;
-    if (onDevice.load() && (starts != watchedStart || overslept)) {
+    // Stopped with the whole program, the device had no chance to ask meanwhile: seen by
+    // the stop's timing (SIGTSTP), or by a wake far later than planned (a SIGSTOP).
+    const double suspended = suspendedSeconds();
+    const bool wasStopped =
+        suspended > suspendedSeen || now - plannedWake > std::min(stall * 5, kOversleptNanoseconds);
+    suspendedSeen = std::max(suspendedSeen, suspended);
+    if (onDevice.load() && (starts != watchedStart || wasStopped)) {
       // Started anew (after a stop of the sink or of the whole program): the device's pace
       // is measured from here, not from before the stop, and it has `resume` to ask again.
       // The first start after open() leaves a fresh stream all the time its server takes.
@@ -171,6 +185,7 @@ void DeviceSink::Core::watch() {
     }
     if (onDevice.load()) {
       stall = stallOf(*device);
+      resume = resumeOf(stall);
       std::int64_t lastAsked = device->lastRequestNanoseconds();
       std::int64_t behindBy = 0;
       if (!armed) {

@@ -77,6 +77,8 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   unsigned rate;
   SampleSource* source = nullptr;  // while started
   std::int64_t queuedAt = -1;
+  // Where the last start's rendered frames ran out: a start soon after goes on from there.
+  std::int64_t resumeFrom = 0;
 
   // Stream places in frames. The server's write place is ours: only this stream writes.
   std::int64_t writePlace = 0;
@@ -86,8 +88,11 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   std::int64_t readPlace = 0;
   std::int64_t readAt = 0;
   bool readKnown = false;
-  bool readMoving = false;  // the sink reads on (it may not have begun)
-  double drift = 0;         // frames, the reports' average difference from the placing
+  // The sink has begun to read the stream. It reads on from then, through an underrun too
+  // (the program stopped, a starved server): the read place keeps moving then, and the
+  // clicks keep their grid.
+  bool readMoving = false;
+  double drift = 0;  // frames, the reports' average difference from the placing
   std::int64_t timingAskedAt = -1;
   std::int64_t nextTimingAt = 0;
 
@@ -129,11 +134,34 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     return true;
   }
 
+  // Silence at the write place, in the server's own memory.
+  void writeSilence(std::int64_t frames) {
+    auto bytes = static_cast<std::size_t>(std::max<std::int64_t>(frames, 0)) * kFrameBytes;
+    while (bytes > 0) {
+      void* data = nullptr;
+      std::size_t length = bytes;
+      if (pa_stream_begin_write(stream, &data, &length) < 0 || data == nullptr || length == 0)
+        return;
+      length -= length % kFrameBytes;
+      std::memset(data, 0, length);
+      if (pa_stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE) < 0) return;
+      const auto written = static_cast<std::int64_t>(length / kFrameBytes);
+      writePlace += written;
+      if (source != nullptr) framesAsked.fetch_add(written, std::memory_order_relaxed);
+      bytes -= std::min(bytes, length);
+    }
+  }
+
   // Writes the gathered sound at its place, over the silence queued there, and the
   // silence after it again up to the write place, so the server's queue keeps its length.
   void writeGathered() {
     if (gathered.empty() || stream == nullptr) return;
     const std::int64_t place = startPlace + static_cast<std::int64_t>(gatheredFirst);
+    // The sink read past the queue's end (the program was stopped, and the server read on):
+    // the queue is first filled up to the click with silence. The server counts what is
+    // written, not where, against what it asks for; a click written far past the queue's
+    // end would leave it asking for that stretch again, and the queue that much too long.
+    if (place > writePlace) writeSilence(place - writePlace);
     const std::int64_t end = place + static_cast<std::int64_t>(gathered.size());
     // (Within the room reserved at open: nothing is allocated on the mainloop's thread.)
     if (end < writePlace &&
@@ -157,21 +185,35 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   // paced: the notes wait, as they would for a device that has not begun to ask.
   bool pacing() const { return source != nullptr && readMoving; }
 
-  // Pacing starts now, the first frame a lead ahead of the read place.
-  void beginPacing(std::int64_t now) {
-    pacer.restart(now);
-    startPlace = readPlaceAt(now) + leadFrames();
+  // Pacing starts at `from` (now, or when what the last start rendered ahead runs out),
+  // the first frame a lead ahead of the place the sink reads then.
+  void beginPacing(std::int64_t now, std::int64_t from) {
+    pacer.restart(from);
+    startPlace = readPlaceAt(now) + leadFrames() +
+                 static_cast<std::int64_t>(static_cast<double>(from - now) * 1e-9 * rate);
     gathered.clear();
     queuedAt = -1;
     drift = 0;
     pace(now);
   }
 
-  void pace(std::int64_t now) {
-    if (!pacing()) return;
+  // Renders and writes what is due at `now`.
+  void advance(std::int64_t now) {
+    const std::int64_t originBefore = pacer.origin();
     pacer.advance(*source, *this, now, queuedAt);
     queuedAt = -1;
+    if (const std::int64_t stopped = pacer.origin() - originBefore; stopped != 0) {
+      // The program was stopped, and the sink read on meanwhile: the speaker's frames go
+      // that much further on in the stream, and the next report says exactly where.
+      startPlace += static_cast<std::int64_t>(static_cast<double>(stopped) * 1e-9 * rate);
+      askTiming(now);
+    }
     writeGathered();
+  }
+
+  void pace(std::int64_t now) {
+    if (!pacing()) return;
+    advance(now);
     schedule(pacer.wakeAt());
   }
 
@@ -196,11 +238,11 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     readPlace = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
     readKnown = true;
     const bool began = !readMoving && timing->playing != 0;
-    readMoving = timing->playing != 0;
+    readMoving = readMoving || began;
 
     if (source == nullptr) return;
     if (began) {
-      beginPacing(now);
+      beginPacing(now, now);
       return;
     }
     if (!readMoving) return;
@@ -233,25 +275,13 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     pa_threaded_mainloop_signal(self->loop, 0);
   }
 
-  static void onRequest(pa_stream* stream, std::size_t bytes, void* user) {
+  static void onRequest(pa_stream*, std::size_t bytes, void* user) {
     auto* self = static_cast<Connection*>(user);
     const std::int64_t now = monotonicNanoseconds();
     self->lastRequest.store(now, std::memory_order_relaxed);
     self->requestCount.fetch_add(1, std::memory_order_relaxed);
     // Silence at the end of the queue; clicks are written over it as they come due.
-    while (bytes > 0) {
-      void* data = nullptr;
-      std::size_t length = bytes;
-      if (pa_stream_begin_write(stream, &data, &length) < 0 || data == nullptr || length == 0)
-        break;
-      length -= length % kFrameBytes;
-      std::memset(data, 0, length);
-      if (pa_stream_write(stream, data, length, nullptr, 0, PA_SEEK_RELATIVE) < 0) break;
-      const auto frames = static_cast<std::int64_t>(length / kFrameBytes);
-      self->writePlace += frames;
-      if (self->source != nullptr) self->framesAsked.fetch_add(frames, std::memory_order_relaxed);
-      bytes -= std::min(bytes, length);
-    }
+    self->writeSilence(static_cast<std::int64_t>(bytes / kFrameBytes));
     // A sink that has only now begun to read is told at once.
     if (now >= self->nextTimingAt || !self->readMoving) self->askTiming(now);
   }
@@ -482,7 +512,7 @@ void PulseStream::start(SampleSource& source) {
   c.framesAsked.store(0, std::memory_order_relaxed);
   c.source = &source;
   c.askTiming(now);
-  c.beginPacing(now);
+  c.beginPacing(now, std::max(now, c.resumeFrom));
 }
 
 void PulseStream::stop() {
@@ -492,8 +522,8 @@ void PulseStream::stop() {
   if (c.source == nullptr) return;
   // Up to the moment of the stop: whoever pulls the speaker next goes on from there.
   if (c.pacing()) {
-    c.pacer.advance(*c.source, c, monotonicNanoseconds(), c.queuedAt);
-    c.writeGathered();
+    c.advance(monotonicNanoseconds());
+    c.resumeFrom = c.pacer.renderedUntil();
   }
   c.source = nullptr;
   c.queuedAt = -1;

@@ -38,6 +38,9 @@ class SpeakerPacer {
   std::uint64_t rendered() const { return rendered_; }
   // The moment the first frame of this start was due (moved on by a stop of the program).
   std::int64_t origin() const { return origin_; }
+  // The moment the frames rendered so far run out: later than now by what was rendered
+  // ahead. A start that goes on from this one begins then, so the notes keep their grid.
+  std::int64_t renderedUntil() const { return momentOf(rendered_); }
 
   // The longest sleep while nothing is queued.
   static constexpr double kIdleSeconds = 1.0;

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -33,6 +34,9 @@ std::atomic<int> armed{0};
 std::atomic<unsigned> resumes{0};
 // Nanoseconds the program spent stopped by SIGTSTP, timed by its handler.
 std::atomic<long long> suspendedNanoseconds{0};
+// The moment the handler stopped the program (0: not stopped). After a continue another
+// thread may run before the handler does: it sees the stop from this, not a stop of 0 s.
+std::atomic<long long> stopBegunAt{0};
 
 long long steadyNanoseconds() {
   timespec now{};
@@ -109,8 +113,13 @@ void onStop(int signal) {
   sigaddset(&stopSet, signal);
   sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
   const long long stoppedAt = steadyNanoseconds();
+  stopBegunAt.store(stoppedAt);
   raise(signal);  // stops here until SIGCONT
-  suspendedNanoseconds.fetch_add(steadyNanoseconds() - stoppedAt);
+  const long long continuedAt = steadyNanoseconds();
+  // Ended before it is counted: a reader between the two sees the stop briefly missing
+  // (and keeps what it saw), never counted twice.
+  stopBegunAt.store(0);
+  suspendedNanoseconds.fetch_add(continuedAt - stoppedAt);
   install(signal, onStop, SA_RESTART);
   resumes.fetch_add(1);
   errno = savedErrno;
@@ -200,7 +209,10 @@ unsigned terminalResumeCount() {
 }
 
 double suspendedSeconds() {
-  return static_cast<double>(suspendedNanoseconds.load()) * 1e-9;
+  long long total = suspendedNanoseconds.load();
+  const long long begun = stopBegunAt.load();
+  if (begun != 0) total += std::max(0LL, steadyNanoseconds() - begun);
+  return static_cast<double>(total) * 1e-9;
 }
 
 void terminalRestoredByLibrary() {

@@ -30,7 +30,10 @@ void installTerminalRestoreHandlers();
 // the sound anew. Async-signal safe.
 unsigned terminalResumeCount();
 // Seconds the program has spent stopped by SIGTSTP so far, timed by its handler (a SIGSTOP
-// cannot be caught, so it is not in here). Async-signal safe.
+// cannot be caught, so it is not in here). A stop the handler has not yet timed counts
+// until now: a thread that runs first after a continue already sees it. It may read a few
+// microseconds more than the handler's timing then; a reader keeps the larger figure.
+// Async-signal safe.
 double suspendedSeconds();
 // Called first on every thread of the program's own other than the program thread (and
 // around the sound library's making of its threads): a stop, a continue and a resize are

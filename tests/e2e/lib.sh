@@ -19,6 +19,9 @@ e2e_cleanup() {
   done
   if [[ -n "$E2E_PULSE_PID" ]]; then
     kill "$E2E_PULSE_PID" >/dev/null 2>&1 || true
+    kill -CONT "$E2E_PULSE_PID" >/dev/null 2>&1 || true  # a stopped server ends only then
+    # Gone before its runtime directory is removed: it writes there as it ends.
+    wait "$E2E_PULSE_PID" 2>/dev/null || true
   fi
   rm -rf "$E2E_WORK"
 }

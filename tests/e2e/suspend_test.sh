@@ -79,9 +79,48 @@ sleep 0.5
 continue_job
 expect_resumed "SIGSTOP"
 
+# heard_across_the_stop RECORDING RATE TRACE: the clicks heard through the server keep the
+# beat's grid on both sides of the stop, and the stop they leave out is the one the
+# program's beats leave out. (A stop inside an accented beat leaves the rest of its figure
+# to sound first after it: that onset is no beat.)
+heard_across_the_stop() {
+  python3 "$(dirname "$0")/onsets.py" raw "$1" --rate "$2" >"$E2E_WORK/heard.txt"
+  traced="$(beat_gaps "$3" | awk '$1 > 2.9')"
+  awk -v traced="$traced" '
+    function refuse(why) { printf "%s", why; failed = 1; exit 1 }
+    { t[NR] = $1 }
+    END {
+      if (failed) exit 1
+      for (i = 2; i <= NR; i++) if (t[i] - t[i - 1] > 2.9) {
+        if (stop) refuse("more than one long gap heard")
+        stop = i
+      }
+      if (!stop || traced == "") refuse("no gap for the stop heard among " NR " clicks")
+      after = stop
+      if (after < NR && t[after + 1] - t[after] < 0.45) after++
+      if (NR - after < 4) refuse("only " NR - after " clicks heard after the stop")
+      for (i = 2; i <= NR; i++) {
+        if (i == stop || i == stop + 1 && after > stop) continue
+        gap = t[i] - t[i - 1]
+        if (gap < 0.497 || gap > 0.503) refuse(sprintf("an interval of %.4f s heard", gap))
+      }
+      heard = t[after] - t[stop - 1]
+      printf "heard stop gap %.3f s, beats %.3f s", heard, traced
+      exit (heard - traced > 0.005 || traced - heard > 0.005)
+    }' "$E2E_WORK/heard.txt"
+}
+
 run_stopped_and_continued() {
-  local audio="$1" trace="$E2E_WORK/trace-$1"
+  local audio="$1" trace="$E2E_WORK/trace-$1" recording="$E2E_WORK/monitor-$1.raw" recorder=""
   echo "SIGTSTP during a run with --audio=$audio, then fg"
+  if [[ "$audio" != none ]]; then
+    rate="$(pulse_ctl list short sinks | awk '$2 == "test"' | grep -o '[0-9]*Hz' | tr -d Hz)"
+    rate="${rate:-44100}"
+    XDG_RUNTIME_DIR="$E2E_XDG_RUNTIME_DIR" HOME="$E2E_WORK" parec -d test.monitor --raw \
+      --format=s16le --rate="$rate" --channels=1 --latency-msec=20 >"$recording" \
+      2>"$E2E_WORK/parec.log" &
+    recorder=$!
+  fi
   start_job --audio="$audio" --trace="$trace"
   send_keys c
   wait_for_text "Enter rhythm:" 5
@@ -116,6 +155,13 @@ run_stopped_and_continued() {
   quit_program
   check "$audio: the job ends" wait_until 5 test -s "$E2E_WORK/status"
   check_equal "$audio: exit status" 0 "$(cat "$E2E_WORK/status" 2>/dev/null)"
+  if [[ -n "$recorder" ]]; then
+    kill "$recorder" 2>/dev/null
+    wait "$recorder" 2>/dev/null
+    local heard
+    heard="$(heard_across_the_stop "$recording" "$rate" "$trace")"
+    check "$audio: the sound goes on through the server, on the beat's grid ($heard)" test $? -eq 0
+  fi
 }
 
 run_stopped_and_continued none

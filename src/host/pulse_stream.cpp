@@ -88,11 +88,8 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   std::int64_t readPlace = 0;
   std::int64_t readAt = 0;
   bool readKnown = false;
-  // The sink has begun to read the stream. It reads on from then, through an underrun too
-  // (the program stopped, a starved server): the read place keeps moving then, and the
-  // clicks keep their grid.
-  bool readMoving = false;
-  double drift = 0;  // frames, the reports' average difference from the placing
+  bool readMoving = false;  // the sink reads on (it may not have begun)
+  double drift = 0;         // frames, the reports' average difference from the placing
   std::int64_t timingAskedAt = -1;
   std::int64_t nextTimingAt = 0;
 
@@ -238,7 +235,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     readPlace = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
     readKnown = true;
     const bool began = !readMoving && timing->playing != 0;
-    readMoving = readMoving || began;
+    readMoving = timing->playing != 0;
 
     if (source == nullptr) return;
     if (began) {

@@ -143,12 +143,6 @@ void DeviceSink::Core::watch() {
     return nanosecondsOf(std::max(timing.stallSeconds, kStallPeriods * stream.periodSeconds()));
   };
   std::int64_t stall = stallOf(*device);
-  // After a stop the device has this long to ask again, and a stream that asks in long
-  // pieces as long as it has to stall.
-  const auto resumeOf = [this](std::int64_t stallOfDevice) {
-    return std::max(nanosecondsOf(timing.resumeSeconds), stallOfDevice);
-  };
-  std::int64_t resume = resumeOf(stall);
   std::int64_t plannedWake = monotonicNanoseconds();
   std::int64_t retryAt = 0;
   // Until armed the device is not judged by its pace: a fresh stream may first wait for its
@@ -157,7 +151,7 @@ void DeviceSink::Core::watch() {
   std::int64_t anewAt = -1;  // watched anew from then on (a start, a stop); -1: from open()
   std::uint64_t requestsAnew = 0;
   unsigned watchedStart = 0;
-  double suspendedSeen = suspendedSeconds();
+  TimedStops stops;
   Lag lag;
   while (!stopping) {
     if (!running) {
@@ -168,10 +162,8 @@ void DeviceSink::Core::watch() {
     const std::int64_t now = monotonicNanoseconds();
     // Stopped with the whole program, the device had no chance to ask meanwhile: seen by
     // the stop's timing (SIGTSTP), or by a wake far later than planned (a SIGSTOP).
-    const double suspended = suspendedSeconds();
     const bool wasStopped =
-        suspended > suspendedSeen || now - plannedWake > std::min(stall * 5, kOversleptNanoseconds);
-    suspendedSeen = std::max(suspendedSeen, suspended);
+        stops.take() > 0 || now - plannedWake > std::min(stall * 5, kOversleptNanoseconds);
     if (onDevice.load() && (starts != watchedStart || wasStopped)) {
       // Started anew (after a stop of the sink or of the whole program): the device's pace
       // is measured from here, not from before the stop, and it has `resume` to ask again.
@@ -185,7 +177,9 @@ void DeviceSink::Core::watch() {
     }
     if (onDevice.load()) {
       stall = stallOf(*device);
-      resume = resumeOf(stall);
+      // After a stop the device has this long to ask again: a stream that asks in long
+      // pieces, as long as it has to stall.
+      const std::int64_t resume = std::max(nanosecondsOf(timing.resumeSeconds), stall);
       std::int64_t lastAsked = device->lastRequestNanoseconds();
       std::int64_t behindBy = 0;
       if (!armed) {

@@ -77,8 +77,6 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   unsigned rate;
   SampleSource* source = nullptr;  // while started
   std::int64_t queuedAt = -1;
-  // Where the last start's rendered frames ran out: a start soon after goes on from there.
-  std::int64_t resumeFrom = 0;
 
   // Stream places in frames. The server's write place is ours: only this stream writes.
   std::int64_t writePlace = 0;
@@ -509,7 +507,8 @@ void PulseStream::start(SampleSource& source) {
   c.framesAsked.store(0, std::memory_order_relaxed);
   c.source = &source;
   c.askTiming(now);
-  c.beginPacing(now, std::max(now, c.resumeFrom));
+  // A start soon after a stop goes on where the last start's rendered frames ran out.
+  c.beginPacing(now, std::max(now, c.pacer.renderedUntil()));
 }
 
 void PulseStream::stop() {
@@ -518,10 +517,7 @@ void PulseStream::stop() {
   Locked lock(c.loop);
   if (c.source == nullptr) return;
   // Up to the moment of the stop: whoever pulls the speaker next goes on from there.
-  if (c.pacing()) {
-    c.advance(monotonicNanoseconds());
-    c.resumeFrom = c.pacer.renderedUntil();
-  }
+  if (c.pacing()) c.advance(monotonicNanoseconds());
   c.source = nullptr;
   c.queuedAt = -1;
   if (c.pacerEvent != nullptr) pa_context_rttime_restart(c.context, c.pacerEvent, PA_USEC_INVALID);

@@ -52,10 +52,8 @@ double RealTimeSource::readSteadyClock() {
   if (resumes != resumesSeen_) {
     resumesSeen_ = resumes;
     resumePending_ = true;
-    const double suspended = suspendedSeconds();
-    if (suspended > suspendedSeen_) {
-      stopped_ += suspended - suspendedSeen_;  // timed by the SIGTSTP handler
-      suspendedSeen_ = suspended;
+    if (const double timed = stops_.take(); timed > 0) {
+      stopped_ += timed;  // timed by the SIGTSTP handler
     } else if (lastReading_ >= 0) {
       // A SIGSTOP, which no handler can time: the source is read at every check point,
       // many times a second, so the time since the last reading is the stop, within a pass.

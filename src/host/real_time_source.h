@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "host/terminal_restore.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {
@@ -39,8 +40,8 @@ class RealTimeSource : public TimeSource {
   LocalTimeCache local_;
   unsigned resumesSeen_ = 0;
   bool resumePending_ = false;
-  double lastReading_ = -1;   // steady seconds of the last reading, -1 before the first
-  double suspendedSeen_ = 0;  // the SIGTSTP stops accounted for
+  double lastReading_ = -1;  // steady seconds of the last reading, -1 before the first
+  TimedStops stops_;         // the SIGTSTP stops accounted for
   double stopped_ = 0;
 };
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "host/terminal_restore.h"
-
 namespace rhythmate::host {
 namespace {
 
@@ -18,7 +16,7 @@ SpeakerPacer::SpeakerPacer(unsigned sampleRate, std::uint64_t aheadFrames)
 
 void SpeakerPacer::restart(std::int64_t originNanoseconds) {
   origin_ = originNanoseconds;
-  suspendedSeen_ = suspendedSeconds();
+  stops_.reset();
   rendered_ = 0;
   wakeAt_ = -1;
   plannedOnset_ = SampleSource::kNoOnset;
@@ -51,10 +49,8 @@ bool SpeakerPacer::advance(SampleSource& source, Output& output, std::int64_t no
   // Stopped with the whole program (job control), the pacing leaves the stopped time out
   // instead of catching it up in a burst of notes: exactly, for a stop the program timed
   // (SIGTSTP); else from the wake planned before it.
-  const double suspended = suspendedSeconds();
-  if (suspended > suspendedSeen_) {
-    origin_ += static_cast<std::int64_t>((suspended - suspendedSeen_) * 1e9);
-    suspendedSeen_ = suspended;
+  if (const double stopped = stops_.take(); stopped > 0) {
+    origin_ += static_cast<std::int64_t>(stopped * 1e9);
   } else if (wakeAt_ >= 0 && now - wakeAt_ > kLongestCatchUp) {
     origin_ += now - wakeAt_;
   }

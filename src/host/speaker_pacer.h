@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/terminal_restore.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {
@@ -57,7 +58,7 @@ class SpeakerPacer {
   std::int64_t origin_ = 0;
   std::uint64_t rendered_ = 0;
   std::int64_t wakeAt_ = -1;  // -1: no wake planned (a fresh start)
-  double suspendedSeen_ = 0;  // the program's timed stops, in seconds, already left out
+  TimedStops stops_;          // the program's timed stops, left out of the pacing
   // The frame at which the next note was to begin when the driver went to sleep.
   std::uint64_t plannedOnset_ = SampleSource::kNoOnset;
 };

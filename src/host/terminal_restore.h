@@ -35,6 +35,25 @@ unsigned terminalResumeCount();
 // microseconds more than the handler's timing then; a reader keeps the larger figure.
 // Async-signal safe.
 double suspendedSeconds();
+
+// The timed stops as one reader takes them: each reader leaves every stop out once.
+class TimedStops {
+ public:
+  TimedStops() : seen_(suspendedSeconds()) {}
+  // Stops before now are not taken.
+  void reset() { seen_ = suspendedSeconds(); }
+  // Seconds stopped since the last take (0: none).
+  double take() {
+    const double suspended = suspendedSeconds();
+    if (suspended <= seen_) return 0;
+    const double stopped = suspended - seen_;
+    seen_ = suspended;
+    return stopped;
+  }
+
+ private:
+  double seen_;  // seconds of stops taken so far
+};
 // Called first on every thread of the program's own other than the program thread (and
 // around the sound library's making of its threads): a stop, a continue and a resize are
 // then always taken by the program thread, which draws the screen and reads the keys, and

@@ -25,9 +25,9 @@ namespace rhythmate {
 namespace {
 
 // The run timer's fine digits move faster than anyone reads them: they are drawn on the
-// clock's sixteenths of a second, which include every step of the activity indicator, so
-// the two share their wake-ups and terminal writes and the timer reads true at each redraw.
-constexpr double kFineTimerSteps = 16.0;
+// clock's eighths of a second, the steps of the activity indicator, so the two share every
+// wake-up and terminal write and the timer reads true at each redraw.
+constexpr double kFineTimerSteps = 8.0;
 constexpr double kFineDigitsUntil = 3600.0;
 
 // The clock reading of the fine timer's next redraw after `now`.
@@ -181,7 +181,7 @@ void showElapsed(Context& ctx) {
     applyPreset(ctx, kLabel);
     at(ctx, 22, kStatsValueColumn);
     formatDuration(ctx, shown);  // leaves the normal preset
-    // In clock terms, so the wake-up at that sixteenth (never early) finds the timer due.
+    // In clock terms, so the wake-up at that eighth (never early) finds the timer due.
     stats.timerRedrawAt =
         shown < kFineDigitsUntil
             ? static_cast<float>(fineTimerStepAfter(stats.clockNow)) - stats.runStart

@@ -53,7 +53,7 @@ TEST(IdleWait, WakesForEveryNoteStartAndNeverSleepsPastOne) {
   }
 }
 
-TEST(IdleWait, WakesForTheRunTimerSixteenTimesASecondWhenNoNoteIsDue) {
+TEST(IdleWait, WakesForTheRunTimerEightTimesASecondWhenNoNoteIsDue) {
   Session s;
   s.enter("16", "32");  // one beat of 7.5 s: its rests leave the timer alone
   s.tap(' ');
@@ -67,16 +67,16 @@ TEST(IdleWait, WakesForTheRunTimerSixteenTimesASecondWhenNoNoteIsDue) {
     ++passes;
   }
   EXPECT_NE(s.textAt(0, 22, 32, 9), before);
-  // The timer is presented on the clock's sixteenths of a second (the indicator's eighths
-  // among them), or a step of the clock (1/256 s at noon) later: 32 screens in 2 s.
+  // The timer is presented on the clock's eighths of a second, with the activity indicator's
+  // step, or a step of the clock (1/256 s at noon) later: 16 screens in 2 s.
   const std::vector<double> shown(s.sim.presentTimes().begin() + static_cast<long>(from),
                                   s.sim.presentTimes().end());
-  ASSERT_GE(shown.size(), 30u);
-  EXPECT_LE(shown.size(), 34u);
+  ASSERT_GE(shown.size(), 15u);
+  EXPECT_LE(shown.size(), 17u);
   for (std::size_t i = 1; i < shown.size(); ++i) {
-    EXPECT_LE(shown[i] - shown[i - 1], 1 / 16.0 + 2 / 256.0) << "screen " << i;
+    EXPECT_LE(shown[i] - shown[i - 1], 1 / 8.0 + 2 / 256.0) << "screen " << i;
   }
-  EXPECT_LE(passes, 40) << "nothing spins";
+  EXPECT_LE(passes, 20) << "nothing spins";
 }
 
 TEST(IdleWait, WakesForAMessageExpiryWhenNothingElseIsDue) {

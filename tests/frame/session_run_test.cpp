@@ -117,7 +117,7 @@ TEST(SessionRun, ResetTakesEffectAtTheNextBarStartAndCountsFromBarOne) {
   EXPECT_TRUE(rowHas(s, 16, "Bar │Bts:    1│"));
   // The timer restarted at that bar start.
   EXPECT_EQ(s.textAt(0, 22, 23, 9), "-Timer  :");
-  EXPECT_NEAR(std::stod(s.textAt(0, 22, 33, 7)), 0.3, 0.01 + 1 / 16.0);  // drawn 16 times a second
+  EXPECT_NEAR(std::stod(s.textAt(0, 22, 33, 7)), 0.3, 0.01 + 1 / 8.0);  // drawn 8 times a second
 
   s.runUntil(downbeat3 + kBar + 0.3);
   EXPECT_TRUE(rowHas(s, 16, "Bar │Bts:    2│"));

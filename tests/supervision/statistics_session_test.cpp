@@ -18,8 +18,8 @@ namespace rhythmate::testing {
 namespace {
 
 constexpr double kFrame = 1.0 / 48000;
-// The run timer is drawn 16 times a second: what it shows may be this much behind.
-constexpr double kTimerRedraw = 1 / 16.0;
+// The run timer is drawn 8 times a second: what it shows may be this much behind.
+constexpr double kTimerRedraw = 1 / 8.0;
 
 // 00:00:01 on 24 December 2026: clock readings close to 0 are fine-grained in single
 // precision, so the measurement is limited only by the moment a bar start is noticed.
@@ -142,7 +142,7 @@ TEST_P(MeasuredTempo, EqualsTheSetTempoWhenTheQueueIsExact) {
   EXPECT_EQ(s.textAt(0, 21, 23, 9), "Time/Bar:");
   EXPECT_NEAR(secondsShown(valueOf(s, 21)), bar, 0.0002);
   EXPECT_EQ(s.textAt(0, 22, 23, 9), "-Timer  :");
-  // The run timer counts from the first note and is redrawn on idle passes, 16 times a
+  // The run timer counts from the first note and is redrawn on idle passes, 8 times a
   // second.
   EXPECT_NEAR(secondsShown(valueOf(s, 22)), s.sim.now() - firstNote, 0.003 + kTimerRedraw);
 }
@@ -312,7 +312,7 @@ TEST(StatisticsBox, MidnightDuringARun) {
                       s.ctx.stats.averageTempo, s.ctx.stats.clockNow});
     }
   }
-  EXPECT_LT(largestStep, 0.1) << "the run timer jumped";
+  EXPECT_LT(largestStep, kTimerRedraw + 0.05) << "the run timer jumped";
   // Before midnight the readings step by 1/128 s; the timer is as exact as that.
   const double step = clockStep(86399.0f);
   EXPECT_NEAR(lastShown, s.sim.now() - firstNote, step + 0.002 + kTimerRedraw);
@@ -394,7 +394,7 @@ TEST_P(ClockStep, DurationsFollowTheSteadyClock) {
     }
   }
   const double step = clockStep(86399.0f);
-  EXPECT_LT(largestStep, 0.1) << "the run timer jumped";
+  EXPECT_LT(largestStep, kTimerRedraw + 0.05) << "the run timer jumped";
   EXPECT_NEAR(lastShown, s.sim.now() - firstNote, step + 0.002 + kTimerRedraw);
   ASSERT_GE(bars.size(), 8u);
   for (const BarRecord& b : bars) {

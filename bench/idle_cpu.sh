@@ -133,15 +133,18 @@ measure_floor() {
   floor="$(dirname "$RHYTHMATE_BIN")/wake_floor_bench"
   [[ -x "$floor" ]] || { echo "no $floor: the floor is not measured"; return; }
   read -r wakes writes bytes <"$E2E_WORK/rates"
-  e2e_tmux kill-server >/dev/null 2>&1 || true
-  e2e_tmux new-session -d -s floor -x 80 -y 25 "$floor" "$wakes" "$writes" "$bytes"
+  # A tmux server of its own: a new session on the program's socket could reach that server
+  # while it is still going away, and fail.
+  local socket="$E2E_SOCKET-floor"
+  tmux -L "$socket" -f /dev/null new-session -d -s floor -x 80 -y 25 \
+    "$floor" "$wakes" "$writes" "$bytes" || { echo "the floor program did not start"; return; }
   sleep 1
   pid="$(pgrep -x wake_floor_benc | head -n 1)"
   [[ -n "$pid" ]] || { echo "the floor program did not start"; return; }
   c0="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")" t0="$(date +%s%N)"
   sleep "$seconds"
   c1="$(awk '{ print $14 + $15 }' "/proc/$pid/stat")" t1="$(date +%s%N)"
-  e2e_tmux kill-server >/dev/null 2>&1 || true
+  tmux -L "$socket" -f /dev/null kill-server >/dev/null 2>&1 || true
   python3 -c 'import sys
 c0, c1, t0, t1, ticks = map(int, sys.argv[1:6])
 name = "  floor: only those wake-ups"

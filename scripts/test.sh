@@ -58,18 +58,21 @@ quiet_build() {
 }
 
 # run_ctest NAME BUILD_DIR [PREFIX...]: runs the tests of a build and prints "N passed, M
-# failed"; on failure each failing test's output goes to stderr in full. PREFIX runs ctest
-# under a command (e.g. setarch).
+# failed"; on failure each failing test's output goes to stderr in full, from that run and
+# from a second run of the failed tests alone (a failure that the second run does not repeat
+# still shows how it failed). PREFIX runs ctest under a command (e.g. setarch).
 run_ctest() {
   local name="$1" dir="$2" log="$logs/$1-ctest.log" counts
   shift 2
-  "$@" ctest --test-dir "$dir" -j"$jobs" --timeout 600 >"$log" 2>&1
+  "$@" ctest --test-dir "$dir" -j"$jobs" --timeout 600 --output-on-failure >"$log" 2>&1
   local status=$?
   counts="$(grep -oE '[0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)"
   if ((status != 0)); then
+    echo "== $name: the failures as they happened" >&2
+    grep -vE '^ *Start +[0-9]+:|Passed +[0-9.]+ sec$' "$log" >&2
+    echo "== $name: the failed tests run again" >&2
     "$@" ctest --test-dir "$dir" --rerun-failed --output-on-failure 2>&1 |
       grep -vE '^ *Start +[0-9]+:' >&2
-    [[ -n "$counts" ]] || tail -n 20 "$log" >&2
   fi
   if [[ -n "$counts" ]]; then
     local failed="${counts%% *}" total="${counts##* }"

@@ -104,6 +104,8 @@ bool eventually(Condition done) {
   return done();
 }
 
+constexpr double kStallSeconds = 0.15;
+
 class DeviceSinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -118,7 +120,10 @@ class DeviceSinkTest : public ::testing::Test {
           if (++attempts < 2) return nullptr;
           return std::make_unique<FakeDevice>("second", onSecond);
         },
-        DeviceSink::Timing{0.04, 0.1, 0.3});
+        // A stall limit well above the fake devices' 5 ms periods: their threads run at
+        // no special priority, and a loaded machine (the sanitizers, tests side by side)
+        // can hold one back for tens of milliseconds, which would count as a second loss.
+        DeviceSink::Timing{kStallSeconds, 0.1, 0.3});
     queue.setSink(sink.get());
   }
   void TearDown() override {

@@ -38,24 +38,50 @@ def record(raw_path, stamps_path, command):
             stamps.flush()
 
 
+def monitor_clock(stamps_path, rate):
+    """The CLOCK_MONOTONIC moment of monitor samples, as (origin, seconds per sample).
+
+    A sample is heard no later than the read that got it, so each read (stamp, bytes so far)
+    bounds from above the moment of the sample after its last; the reads that came at once
+    lie on the true line, the others above it. So the earliest read of each second is taken,
+    and the line through those is fitted robustly (the median of their pairwise slopes, and
+    the median offset):
+      - the sink's clock may run off the steady clock (a null sink by tens of parts per
+        million: over minutes that is milliseconds);
+      - after the program's stream is gone, the sink renders further ahead, and a few late
+        seconds of the recording lie below the line."""
+    earliest = {}
+    for line in open(stamps_path):
+        stamp, total = line.split("\t")
+        x = (int(total) // 2) / rate
+        offset = float(stamp) - x
+        second = int(x)
+        if second not in earliest or offset < earliest[second][1]:
+            earliest[second] = (x, offset)
+    if not earliest:
+        return None
+    points = sorted(earliest.values())
+    slopes = [(b[1] - a[1]) / (b[0] - a[0]) for i, a in enumerate(points)
+              for b in points[i + 1:] if b[0] - a[0] >= 0.5]
+    drift = statistics.median(slopes) if len(points) >= 5 and slopes else 0.0
+    origin = statistics.median(y - drift * x for x, y in points)
+    return origin, (1 + drift) / rate
+
+
 def heard_onsets(raw_path, stamps_path, rate):
-    """Click onsets on CLOCK_MONOTONIC: a sample is heard no later than the read that got it,
-    so the mapping from sample to time is the lower envelope of the reads."""
+    """Click onsets on CLOCK_MONOTONIC, on the monitor's clock (see monitor_clock)."""
     data = open(raw_path, "rb").read()
     samples = array.array("h")
     samples.frombytes(data[: len(data) // 2 * 2])
-    origin = None
-    for line in open(stamps_path):
-        stamp, total = line.split("\t")
-        start = float(stamp) - (int(total) // 2) / rate  # the time of sample 0, at most
-        origin = start if origin is None else min(origin, start)
-    if origin is None:
+    clock = monitor_clock(stamps_path, rate)
+    if clock is None:
         return []
+    origin, per_sample = clock
     onsets, quiet, needed = [], rate, rate // 50
     for i, s in enumerate(samples):
         if abs(s) > 200:
             if quiet >= needed:
-                onsets.append(origin + i / rate)
+                onsets.append(origin + i * per_sample)
             quiet = 0
         else:
             quiet += 1
@@ -73,6 +99,7 @@ def trace_events(trace_path):
 
 def one_run(raw, stamps, trace, space_at, rate, beat):
     heard = heard_onsets(raw, stamps, rate)
+    clock = monitor_clock(stamps, rate)
     heard = [t for t in heard if t >= space_at - 0.001]
     events = trace_events(trace)
     # The flush that shows a beat: the first screen flush after its beat step.
@@ -83,6 +110,8 @@ def one_run(raw, stamps, trace, space_at, rate, beat):
             if flush is not None:
                 flushes.append(flush)
     result = {"heard": len(heard), "beats": len(flushes)}
+    if clock is not None:
+        result["sink_ppm"] = (1 / (clock[1] * rate) - 1) * 1e6  # + : the sink plays fast
     if heard:
         result["space_to_click_ms"] = (heard[0] - space_at) * 1000
         # The moment the program had the key: its first beat queued after SPACE was sent
@@ -129,6 +158,10 @@ def summary(paths):
         print("heard interval minus the exact grid: median %.2f ms, largest |error| %.2f ms"
               % (statistics.median(errors), max(abs(e) for e in errors)))
     print(f"gaps (an interval off the grid by more than 5 ms): {sum(r['gaps'] for r in runs)}")
+    ppm = [r["sink_ppm"] for r in runs if "sink_ppm" in r]
+    if ppm:
+        print("the sink's samples a second against its rate: %s parts per million (+: fast; "
+              "0: too short to tell)" % ", ".join(f"{p:+.0f}" for p in ppm))
 
 
 def main():

@@ -11,7 +11,6 @@
       Prints the medians and percentiles over the runs' JSON lines.
 """
 
-import array
 import json
 import os
 import signal
@@ -19,6 +18,9 @@ import statistics
 import subprocess
 import sys
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import onsets  # noqa: E402  (the click detector the end-to-end tests use)
 
 
 def record(raw_path, stamps_path, command):
@@ -70,22 +72,12 @@ def monitor_clock(stamps_path, rate):
 
 def heard_onsets(raw_path, stamps_path, rate):
     """Click onsets on CLOCK_MONOTONIC, on the monitor's clock (see monitor_clock)."""
-    data = open(raw_path, "rb").read()
-    samples = array.array("h")
-    samples.frombytes(data[: len(data) // 2 * 2])
     clock = monitor_clock(stamps_path, rate)
     if clock is None:
         return []
     origin, per_sample = clock
-    onsets, quiet, needed = [], rate, rate // 50
-    for i, s in enumerate(samples):
-        if abs(s) > 200:
-            if quiet >= needed:
-                onsets.append(origin + i * per_sample)
-            quiet = 0
-        else:
-            quiet += 1
-    return onsets
+    # The end-to-end tests' click detector, in seconds of samples at the nominal rate.
+    return [origin + round(t * rate) * per_sample for t in onsets.raw_onsets(raw_path, rate)]
 
 
 def trace_events(trace_path):

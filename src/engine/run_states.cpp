@@ -202,6 +202,8 @@ void stepRunState(Context& ctx) {
   EngineState& engine = ctx.engine;
   // Pause and Cancel go to Run, Run to Finish, Finish to Reset, Reset to Cancel.
   engine.runState = static_cast<RunState>((engine.runState - 1) % 4 + 2);
+  // The run's first beat is shown when it is heard: nothing of it before the sound can play.
+  if (engine.runState == Run) ctx.pc.awaitSound();
   drawStatePanel(ctx);
   if (engine.runState == Run) {
     engine.barsQueued = 0;

@@ -338,6 +338,20 @@ void DeviceSink::notesQueued() {
   if (core.device) core.device->notesQueued();
 }
 
+bool DeviceSink::takeSoundEvent(SoundEvent& event) {
+  Core& core = *core_;
+  if (!core.onDevice.load(std::memory_order_relaxed)) return false;
+  std::lock_guard<std::mutex> lock(core.mutex);
+  return core.device && core.device->takeSoundEvent(event);
+}
+
+bool DeviceSink::readyToSound() const {
+  Core& core = *core_;
+  if (!core.onDevice.load(std::memory_order_relaxed)) return true;
+  std::lock_guard<std::mutex> lock(core.mutex);
+  return !core.device || core.device->readyToSound();
+}
+
 std::string DeviceSink::takeNotice() {
   if (!core_->hasNotice.load(std::memory_order_acquire)) return {};
   std::lock_guard<std::mutex> lock(core_->noticeMutex);

@@ -47,6 +47,9 @@ class DeviceSink : public AudioSink {
   double outputLatency() const override;
   void notesQueued() override;
   std::string takeNotice() override;
+  // The device's own; the stand-in has none and is always ready.
+  bool takeSoundEvent(SoundEvent& event) override;
+  bool readyToSound() const override;
 
   // True while the device (not the stand-in) renders the speaker.
   bool onDevice() const;

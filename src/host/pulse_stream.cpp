@@ -16,6 +16,7 @@
 #include "host/real_time_source.h"
 #include "host/sound_devices.h"
 #include "host/speaker_pacer.h"
+#include "host/stream_grid.h"
 #include "host/terminal_restore.h"
 
 namespace rhythmate::host {
@@ -26,15 +27,11 @@ constexpr std::int64_t kAnswerLimitNanoseconds = 2000000000;
 // The server's read place is asked for this often: the sink's clock and the steady clock
 // drift apart slowly, and the clicks follow the sink's.
 constexpr std::int64_t kTimingEveryNanoseconds = 1000000000;
-// A drift is corrected only where the speaker is silent, and by at most this much at once,
-// so the beat grid never jumps audibly.
-constexpr double kMostCorrectionSeconds = 0.001;
-// A larger difference is no drift: the sink began to read only now (an idle null sink
-// sleeps first), or the program was stopped. It is corrected at once.
-constexpr double kLeastJumpSeconds = 0.005;
-// A drift is corrected once the reports, averaged, differ by more than this: a single
-// report is off by a few tenths of a millisecond either way.
-constexpr double kLeastCorrectionSeconds = 0.001;
+// Until the sink reads the stream, its timing is asked this often, so that a run waiting
+// for the sound starts as soon as it can.
+constexpr std::int64_t kBeginWatchNanoseconds = 10000000;
+// Sound events kept for the program thread until it takes them; more are counted only.
+constexpr std::size_t kMostEvents = 64;
 // The longest run of sound written in one piece (a long tone is written in several).
 constexpr double kLongestWriteSeconds = 1.0;
 
@@ -60,7 +57,13 @@ pa_usec_t microsecondsOf(std::int64_t nanoseconds) {
 }  // namespace
 
 struct PulseStream::Connection : SpeakerPacer::Output {
-  explicit Connection(unsigned rate) : pacer(rate, aheadFramesAt(rate)), rate(rate) {}
+  explicit Connection(unsigned rate)
+      : pacer(rate, aheadFramesAt(rate)), grid(gridAt(rate)), rate(rate) {}
+
+  static StreamGrid gridAt(unsigned rate) {
+    return StreamGrid(rate, static_cast<std::int64_t>(kLeadSeconds * rate),
+                      static_cast<std::int64_t>(kSinkSeconds * rate));
+  }
 
   // A tone is written up to a request's length ahead: the queue never grows past its
   // length for it, so the server keeps asking at its pace.
@@ -74,20 +77,13 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   pa_time_event* pacerEvent = nullptr;
 
   SpeakerPacer pacer;
+  StreamGrid grid;  // the speaker's frames in the stream, and the server's read place
   unsigned rate;
   SampleSource* source = nullptr;  // while started
   std::int64_t queuedAt = -1;
 
   // Stream places in frames. The server's write place is ours: only this stream writes.
   std::int64_t writePlace = 0;
-  // The stream place of the speaker's first frame of this start.
-  std::int64_t startPlace = 0;
-  // The server's read place as last reported, and the CLOCK_MONOTONIC moment it held.
-  std::int64_t readPlace = 0;
-  std::int64_t readAt = 0;
-  bool readKnown = false;
-  bool readMoving = false;  // the sink reads on (it may not have begun)
-  double drift = 0;         // frames, the reports' average difference from the placing
   std::int64_t timingAskedAt = -1;
   std::int64_t nextTimingAt = 0;
 
@@ -99,16 +95,20 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   std::atomic<std::int64_t> lastRequest{0};
   std::atomic<std::uint64_t> requestCount{0};
   std::atomic<std::int64_t> framesAsked{0};  // since start()
+  std::atomic<bool> reading{false};          // the sink reads the stream
 
-  // --- mainloop thread (or any thread holding the lock) ---
-  std::int64_t readPlaceAt(std::int64_t now) const {
-    if (!readKnown) return writePlace;
-    if (!readMoving) return readPlace;
-    return readPlace + static_cast<std::int64_t>(static_cast<double>(now - readAt) * 1e-9 * rate);
+  // Sound events for the program thread, oldest first (touched under the lock).
+  SoundEvent events[kMostEvents];
+  std::size_t eventCount = 0;
+  std::atomic<bool> hasEvents{false};
+
+  void tell(SoundEvent::Kind kind, std::int64_t frame, std::int64_t frames) {
+    if (eventCount == kMostEvents) return;
+    events[eventCount++] = SoundEvent{kind, frame, frames};
+    hasEvents.store(true, std::memory_order_release);
   }
 
-  std::int64_t leadFrames() const { return static_cast<std::int64_t>(kLeadSeconds * rate); }
-
+  // --- mainloop thread (or any thread holding the lock) ---
   bool accept(const float* samples, std::size_t frames, std::uint64_t firstFrame) override {
     if (gathered.empty()) {
       // Silence needs no write: the stream holds silence already. (Nor is the silence
@@ -151,7 +151,15 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   // silence after it again up to the write place, so the server's queue keeps its length.
   void writeGathered() {
     if (gathered.empty() || stream == nullptr) return;
-    const std::int64_t place = startPlace + static_cast<std::int64_t>(gatheredFirst);
+    const std::int64_t place = grid.placeOf(gatheredFirst);
+    if (grid.passed(place, monotonicNanoseconds())) {
+      // Too late for its place: heard later it would be off the beat's grid, so it is not
+      // heard at all, and the trace says so. (The stream holds silence there already.)
+      tell(SoundEvent::Kind::ClickCut, static_cast<std::int64_t>(gatheredFirst),
+           static_cast<std::int64_t>(gathered.size()));
+      gathered.clear();
+      return;
+    }
     // The sink read past the queue's end (the program was stopped, and the server read on):
     // the queue is first filled up to the click with silence. The server counts what is
     // written, not where, against what it asks for; a click written far past the queue's
@@ -178,17 +186,15 @@ struct PulseStream::Connection : SpeakerPacer::Output {
 
   // Until the sink reads the stream (an idle null sink sleeps for a while first) nothing is
   // paced: the notes wait, as they would for a device that has not begun to ask.
-  bool pacing() const { return source != nullptr && readMoving; }
+  bool pacing() const { return source != nullptr && grid.moving(); }
 
   // Pacing starts at `from` (now, or when what the last start rendered ahead runs out),
   // the first frame a lead ahead of the place the sink reads then.
   void beginPacing(std::int64_t now, std::int64_t from) {
     pacer.restart(from);
-    startPlace = readPlaceAt(now) + leadFrames() +
-                 static_cast<std::int64_t>(static_cast<double>(from - now) * 1e-9 * rate);
+    grid.anchor(now, from);
     gathered.clear();
     queuedAt = -1;
-    drift = 0;
     pace(now);
   }
 
@@ -200,14 +206,21 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     if (const std::int64_t stopped = pacer.origin() - originBefore; stopped != 0) {
       // The program was stopped, and the sink read on meanwhile: the speaker's frames go
       // that much further on in the stream, and the next report says exactly where.
-      startPlace += static_cast<std::int64_t>(static_cast<double>(stopped) * 1e-9 * rate);
+      grid.skipStopped(stopped);
       askTiming(now);
     }
     writeGathered();
   }
 
   void pace(std::int64_t now) {
-    if (!pacing()) return;
+    if (!pacing()) {
+      // Not read yet: asked again soon, so the first note can begin once the sink reads.
+      if (source != nullptr) {
+        askTiming(now);
+        schedule(now + kBeginWatchNanoseconds);
+      }
+      return;
+    }
     advance(now);
     schedule(pacer.wakeAt());
   }
@@ -220,8 +233,8 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     }
   }
 
-  // The server's read place against the steady clock: the clicks are placed by it, and a
-  // drift of the sink's clock moves them, a little at a time, where nothing sounds.
+  // The server's read place against the steady clock: it steers when the speaker is
+  // rendered, never where its frames go in the stream.
   void tookTiming() {
     const std::int64_t now = monotonicNanoseconds();
     const pa_timing_info* timing = pa_stream_get_timing_info(stream);
@@ -229,35 +242,24 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     timingAskedAt = -1;
     nextTimingAt = now + kTimingEveryNanoseconds;
     if (timing == nullptr || asked < 0 || timing->read_index_corrupt != 0) return;
-    readAt = reportMoment(*timing, asked, now);
-    readPlace = timing->read_index / static_cast<std::int64_t>(kFrameBytes);
-    readKnown = true;
-    const bool began = !readMoving && timing->playing != 0;
-    readMoving = timing->playing != 0;
+    const bool began = !grid.moving() && timing->playing != 0;
+    grid.report(timing->read_index / static_cast<std::int64_t>(kFrameBytes),
+                reportMoment(*timing, asked, now), timing->playing != 0);
+    reading.store(grid.moving(), std::memory_order_release);
 
     if (source == nullptr) return;
     if (began) {
       beginPacing(now, now);
       return;
     }
-    if (!readMoving) return;
-    // Where the frame due now sits against where it should: lead frames past the read place.
-    const std::int64_t dueFrame =
-        static_cast<std::int64_t>(static_cast<double>(now - pacer.origin()) * 1e-9 * rate);
-    const std::int64_t error = startPlace + dueFrame - (readPlaceAt(now) + leadFrames());
-    const bool quiet = gathered.empty() && source->framesSounding() == 0;
-    if (!quiet) return;
-    if (std::abs(error) > static_cast<std::int64_t>(kLeastJumpSeconds * rate)) {
-      startPlace -= error;
-      drift = 0;
-      return;
+    const StreamGrid::Steer steer = grid.steer(now, pacer.origin());
+    if (steer.originShift == 0) return;
+    pacer.shiftOrigin(steer.originShift);
+    if (steer.jump) {
+      tell(SoundEvent::Kind::StreamJump, static_cast<std::int64_t>(pacer.rendered()), steer.frames);
     }
-    drift += (static_cast<double>(error) - drift) / 4;
-    if (std::abs(drift) < kLeastCorrectionSeconds * rate) return;
-    const auto most = static_cast<std::int64_t>(kMostCorrectionSeconds * rate);
-    const std::int64_t step = std::clamp(static_cast<std::int64_t>(drift), -most, most);
-    startPlace -= step;
-    drift -= static_cast<double>(step);
+    // The next note's moment moved with the origin.
+    schedule(now);
   }
 
   static void onTiming(pa_stream*, int success, void* user) {
@@ -278,7 +280,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     // Silence at the end of the queue; clicks are written over it as they come due.
     self->writeSilence(static_cast<std::int64_t>(bytes / kFrameBytes));
     // A sink that has only now begun to read is told at once.
-    if (now >= self->nextTimingAt || !self->readMoving) self->askTiming(now);
+    if (now >= self->nextTimingAt || !self->grid.moving()) self->askTiming(now);
   }
 
   static void onPacer(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
@@ -440,6 +442,7 @@ bool PulseStream::open() {
       if (rate_ == 0) rate_ = answer.rate != 0 ? answer.rate : 48000;
       c->rate = rate_;
       c->pacer = SpeakerPacer(rate_, Connection::aheadFramesAt(rate_));
+      c->grid = Connection::gridAt(rate_);
       // The longest piece, and the queued silence after it.
       c->gathered.reserve(
           static_cast<std::size_t>((kLongestWriteSeconds + 4 * kRequestSeconds) * rate_));
@@ -482,7 +485,7 @@ bool PulseStream::open() {
       }
       // Where the server reads, before any click is placed by it.
       c->askTiming(monotonicNanoseconds());
-      if (!c->waitFor([&] { return c->readKnown; })) return false;
+      if (!c->waitFor([&] { return c->grid.known(); })) return false;
       c->pacerEvent =
           pa_context_rttime_new(c->context, PA_USEC_INVALID, Connection::onPacer, c.get());
       return c->pacerEvent != nullptr;
@@ -531,6 +534,22 @@ void PulseStream::notesQueued() {
   const std::int64_t now = monotonicNanoseconds();
   if (c.queuedAt < 0) c.queuedAt = now;
   c.schedule(now);
+}
+
+bool PulseStream::takeSoundEvent(SoundEvent& event) {
+  if (!connection_ || !connection_->hasEvents.load(std::memory_order_acquire)) return false;
+  Connection& c = *connection_;
+  Locked lock(c.loop);
+  if (c.eventCount == 0) return false;
+  event = c.events[0];
+  std::copy(c.events + 1, c.events + c.eventCount, c.events);
+  --c.eventCount;
+  c.hasEvents.store(c.eventCount > 0, std::memory_order_relaxed);
+  return true;
+}
+
+bool PulseStream::readyToSound() const {
+  return !connection_ || connection_->reading.load(std::memory_order_acquire);
 }
 
 bool PulseStream::failed() const {

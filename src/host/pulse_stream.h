@@ -2,10 +2,11 @@
 //
 // The server asks for sound in large pieces, so the stream wakes the program only a few
 // dozen times a second, and it is kept supplied with silence well ahead. The speaker is
-// paced on the steady clock (a note begins when it is due, as on the silent sink) and each
-// click is written where it belongs in the stream: a few milliseconds ahead of the place
-// the server reads, over the silence queued there. So every note, the first of a run too,
-// is heard a few milliseconds after it begins, on its exact frame.
+// paced on the steady clock, steered by the server's timing reports, and each click is
+// written at its own absolute place in the stream, counted from one anchor per start: a few
+// milliseconds ahead of the place the server reads, over the silence queued there. So every
+// note, the first of a run too, is heard a few milliseconds after it begins, on its exact
+// frame, and no report of the server's timing ever moves a click off the grid.
 //
 // States: closed --open()--> open (silent, the server reads queued silence) --start()-->
 // pacing (the speaker is rendered on the clock, its clicks written ahead of the read place)
@@ -45,6 +46,10 @@ class PulseStream : public DeviceStream {
   double outputLatency() const override { return latency_; }
   // Notes queued on an idle speaker begin at once rather than at its next wake.
   void notesQueued() override;
+  // Sound cut for coming too late, and jumps of the server's read place.
+  bool takeSoundEvent(SoundEvent& event) override;
+  // True once the sink reads the stream (an idle null sink first sleeps up to two seconds).
+  bool readyToSound() const override;
   std::int64_t lastRequestNanoseconds() const override;
   std::uint64_t requests() const override;
   double periodSeconds() const override { return period_; }

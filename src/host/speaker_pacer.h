@@ -35,6 +35,13 @@ class SpeakerPacer {
   bool advance(SampleSource& source, Output& output, std::int64_t now, std::int64_t queuedAt);
   // The moment advance() is next needed.
   std::int64_t wakeAt() const { return wakeAt_; }
+  // Moves the moment the frames are due (later when positive): the output's own clock says
+  // the frames are read sooner or later than the steady clock has it. Rendered frames stay;
+  // the driver calls advance() at once, which plans the next wake anew.
+  void shiftOrigin(std::int64_t nanoseconds) {
+    origin_ += nanoseconds;
+    wakeAt_ = -1;
+  }
   // Frames rendered since the start.
   std::uint64_t rendered() const { return rendered_; }
   // The moment the first frame of this start was due (moved on by a stop of the program).

@@ -77,13 +77,39 @@ void Pc::drainNoteStarts() {
   }
 }
 
-void Pc::checkPoint() {
+void Pc::traceSoundEvents() {
+  SoundEvent event;
+  while (host_.audio->takeSoundEvent(event)) {
+    if (!host_.trace) continue;
+    traceFields_ = std::to_string(event.frame);
+    traceFields_ += '\t';
+    traceFields_ += std::to_string(event.frames);
+    host_.trace->event(event.kind == SoundEvent::Kind::ClickCut ? "click-cut" : "stream-jump",
+                       traceFields_);
+  }
+}
+
+void Pc::takeArrivedKeys() {
   KeyStroke key;
   while (!(keysAreData_ && keyboard_.waiting() >= KeyboardBuffer::kMaxWaiting) &&
          host_.keys->poll(key)) {
     keysArrived_ = true;
     if (!keyboard_.push(key)) beep();
   }
+}
+
+void Pc::awaitSound() {
+  // Short sleeps: the sink says nothing when it becomes ready.
+  constexpr double kWatchSeconds = 0.005;
+  const double until = now() + kLongestSoundWait;
+  while (!host_.audio->readyToSound() && now() < until) {
+    host_.waiter->wait(kWatchSeconds);
+    takeArrivedKeys();
+  }
+}
+
+void Pc::checkPoint() {
+  takeArrivedKeys();
   // After a stop the sound sink starts again from where it was: the queue goes on as if
   // started from empty, rather than catching up the stopped time in a burst of notes.
   if (host_.time->takeResumedFromStop()) {
@@ -92,6 +118,7 @@ void Pc::checkPoint() {
   }
   host_.audio->pump();
   drainNoteStarts();
+  traceSoundEvents();
   music_.runDueEvents();
   if (host_.audio->failed()) replaceFailedSound();
   for (std::string notice = host_.audio->takeNotice(); !notice.empty();

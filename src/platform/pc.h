@@ -58,6 +58,12 @@ class Pc {
   // One key read without waiting: "" when none, one character, or "\0" + scan code.
   std::string inkey();
   void beep();
+  // Before a run starts: waits, at most kLongestSoundWait, until the sound sink would begin
+  // a note at once (a sound server that has just been asked to play may first sleep), so
+  // the run's first beat is shown when it is heard. Keys typed meanwhile go into the
+  // keyboard buffer as at any check point.
+  void awaitSound();
+  static constexpr double kLongestSoundWait = 3.0;
   // The end of a main-loop pass: a changed screen goes to the display unless one was
   // presented since the last wait (one terminal flush at a time); then a simulated host
   // charges the cost of a pass.
@@ -85,6 +91,8 @@ class Pc {
   // Puts an open silent sink at this rate in place of the sound sink (not yet started).
   void useSilentSink(unsigned sampleRate);
   void drainNoteStarts();
+  void traceSoundEvents();
+  void takeArrivedKeys();
   void takeScreen();
   void presentDue();
   double now() const { return host_.time->monotonicSeconds(); }

@@ -100,6 +100,16 @@ class SampleSource {
   virtual void renderHeld(float* out, std::size_t frames) { render(out, frames); }
 };
 
+// What a sound server did to the stream that the notes cannot show: sound cut because its
+// place had been read already, or the server's read place off its pace (a skip, an underrun,
+// a stop). Told in the trace.
+struct SoundEvent {
+  enum class Kind { ClickCut, StreamJump };
+  Kind kind = Kind::ClickCut;
+  std::int64_t frame = 0;   // the speaker frame it happened at
+  std::int64_t frames = 0;  // frames cut; frames the read place was off (positive: behind)
+};
+
 // Audio sink state machine:
 //   closed --open()--> open (sampleRate() known) --start(source)--> running --stop()--> open
 //   A running sink that cannot go on (a lost device, a file that cannot be written) turns
@@ -124,6 +134,11 @@ class AudioSink {
   // A change of the sound the user is told about ("Sound: ...", "Sound device lost: ..."),
   // taken once; "" when none. Polled by the program thread at check points.
   virtual std::string takeNotice() { return {}; }
+  // The oldest sound event not yet taken; false when none. Polled by the program thread.
+  virtual bool takeSoundEvent(SoundEvent&) { return false; }
+  // False while a note queued now would not begin at once (a sound server that has not
+  // begun to read the stream): a run waits for it, so its first beat is shown when heard.
+  virtual bool readyToSound() const { return true; }
   // Once failed(): why, as a sentence for the user ("" when the sink does not say).
   virtual std::string failure() const { return {}; }
   // For a sink without a thread of its own, paced by the program: seconds until pump() is

@@ -72,6 +72,7 @@ class SimulatedHost::SimAudio : public AudioSink {
   bool failed() const override { return h_.audioFailed_; }
   std::string name() const override { return "simulated"; }
   double outputLatency() const override { return h_.latency_; }
+  bool readyToSound() const override { return h_.now_ >= h_.soundReadyAt_; }
 
  private:
   SimulatedHost& h_;

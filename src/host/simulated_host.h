@@ -53,6 +53,9 @@ class SimulatedHost {
   void failAudio();
   // The simulated device sounds each frame this many seconds after it was rendered.
   void setOutputLatency(double seconds) { latency_ = seconds; }
+  // The sink says it could not begin a note at once until this moment of virtual time (a
+  // sound server that first sleeps); its samples are rendered all the same.
+  void setSoundReadyAt(double seconds) { soundReadyAt_ = seconds; }
 
   // Hands every block the speaker renders to the tap, in order (a track writer keeps them).
   using SampleTap = std::function<void(const float* samples, std::size_t frames)>;
@@ -124,6 +127,7 @@ class SimulatedHost {
   SampleSource* source_ = nullptr;  // while the simulated sink runs
   bool audioFailed_ = false;
   double latency_ = 0;
+  double soundReadyAt_ = 0;
   SimAudio* audio_ = nullptr;  // null once the owner has replaced the sink
   HostPorts host_;
 };

@@ -170,6 +170,42 @@ TEST_P(HeardBeats, TheScreenOfEachBeatIsPresentedAtItsNoteStartPlusTheLatency) {
 INSTANTIATE_TEST_SUITE_P(Latency, HeardBeats, ::testing::Values(0.0, 0.03),
                          [](const auto& info) { return info.param == 0 ? "None" : "ThirtyMs"; });
 
+// A run started while the sound cannot yet play (a sound server that first sleeps) waits
+// for it: its first note begins when the sink is ready, and nothing of the run is shown
+// before then. Keys typed meanwhile are kept.
+TEST(IdleWait, ARunStartedBeforeTheSoundCanPlayWaitsForIt) {
+  for (const double readyAfter : {0.4, 10.0}) {
+    SCOPED_TRACE(readyAfter);
+    Session s;
+    s.enter("4 4 4 4", "120");
+    s.runFor(0.2);
+    const std::size_t from = s.sim.traceLines().size();
+    const double spaceAt = s.sim.now();
+    s.sim.setSoundReadyAt(spaceAt + readyAfter);
+    const bool soundOn = s.ctx.engine.soundOn;
+    s.press(' ');
+    s.sim.scriptText(spaceAt + 0.1, "S");  // sound off, typed during the wait
+    s.runFor(std::min(readyAfter, Pc::kLongestSoundWait) + 1.0);
+    const std::vector<TraceEvent> all = traceEvents(s);
+    double firstNote = -1;
+    double firstStep = -1;
+    for (std::size_t i = from; i < all.size(); ++i) {
+      if (all[i].name == "note-start" && firstNote < 0) firstNote = all[i].at;
+      if (all[i].name == "beat-step" && firstStep < 0) firstStep = all[i].at;
+    }
+    // Ready in time: the run starts then; never ready: it starts after the longest wait.
+    const double expected = spaceAt + std::min(readyAfter, Pc::kLongestSoundWait);
+    EXPECT_NEAR(firstNote, expected, 0.006);
+    EXPECT_NEAR(firstStep, firstNote, 0.001);
+    for (std::size_t i = from; i < all.size(); ++i) {
+      if (all[i].name == "screen-flush") {
+        EXPECT_GE(all[i].at, firstNote - 0.001) << "the run shown before it could be heard";
+      }
+    }
+    EXPECT_NE(s.ctx.engine.soundOn, soundOn) << "the key typed while waiting was lost";
+  }
+}
+
 // Only a screen that may show a note not yet heard waits: the run timer's screens between
 // the beats go out when they are drawn, as they do without any latency.
 TEST(IdleWait, ScreensBetweenTheBeatsAreNotHeldBack) {

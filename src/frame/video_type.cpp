@@ -33,6 +33,7 @@ void chooseVideoType(Context& ctx) {
   print(ctx, fortyColumns ? "[C]/B/M/H" : "C/B/M/[H]");
   setColours(ctx, 7, 0);
   printAt(ctx, 24, 1, "C=Color B=B&W M=Mono&gray H=Hercules&MDA");
+  const Pc::AwaitingAnswer awaitingAnswer(ctx.pc);
   for (;;) {
     std::string key = ctx.pc.inkey();
     if (key.empty()) {

@@ -49,6 +49,7 @@ struct DeviceSink::Core {
   std::unique_ptr<DeviceStream> device;
   SampleSource* source = nullptr;
   std::string name;
+  bool standingBy = false;  // the program waits at a question
   std::atomic<bool> onDevice{true};
   std::atomic<double> latency{0};
 
@@ -102,6 +103,20 @@ bool runsSteadily(const DeviceStream& stream) {
     if (steady == kSteadyWindows) return true;
   }
   return false;
+}
+
+// A stream that paces the speaker itself (on the steady clock, steered by its server's
+// timing) needs no steady asking: it runs once its server reads it. An idle server may first
+// sleep for up to about two seconds.
+bool becomesReady(const DeviceStream& stream) {
+  constexpr auto kLongest = std::chrono::seconds(3);
+  constexpr auto kWatch = std::chrono::milliseconds(10);
+  const auto until = std::chrono::steady_clock::now() + kLongest;
+  while (!stream.readyToSound()) {
+    if (stream.failed() || std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(kWatch);
+  }
+  return true;
 }
 
 // How far the speaker on a device has fallen behind the clock since it was watched from: the
@@ -230,7 +245,8 @@ void DeviceSink::Core::watch() {
     inLibrary = true;
     lock.unlock();
     std::unique_ptr<DeviceStream> fresh = opener(rate);
-    const bool runs = fresh && fresh->sampleRate() == rate && runsSteadily(*fresh);
+    const bool runs = fresh && fresh->sampleRate() == rate &&
+                      (fresh->pacesItself() ? becomesReady(*fresh) : runsSteadily(*fresh));
     lock.lock();
     inLibrary = false;
     if (stopping || !runs) {
@@ -243,6 +259,7 @@ void DeviceSink::Core::watch() {
     // Back: the stand-in stops where it is and the device renders on from that frame (or,
     // while the sink is stopped, from the next start).
     silent.stop();
+    fresh->standBy(standingBy);
     if (running) fresh->start(*source);
     device = std::move(fresh);
     name = device->name();
@@ -343,6 +360,13 @@ bool DeviceSink::takeSoundEvent(SoundEvent& event) {
   if (!core.onDevice.load(std::memory_order_relaxed)) return false;
   std::lock_guard<std::mutex> lock(core.mutex);
   return core.device && core.device->takeSoundEvent(event);
+}
+
+void DeviceSink::standBy(bool on) {
+  Core& core = *core_;
+  std::lock_guard<std::mutex> lock(core.mutex);
+  core.standingBy = on;
+  if (core.device) core.device->standBy(on);
 }
 
 bool DeviceSink::readyToSound() const {

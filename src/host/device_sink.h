@@ -1,7 +1,8 @@
 // The sound device with its silent stand-in. A device that stops asking for samples (a
 // stalled or vanished sound server) is replaced within a few periods by the clock-paced
-// silent sink, which goes on from the same frame, so the notes keep their grid; every
-// couple of seconds the device is opened again, and once it runs the speaker goes back to it.
+// silent sink, which goes on from the same frame, so the notes keep their grid; twice a
+// second the device is opened again, and once it runs the speaker goes back to it (a stream
+// that paces itself runs once its server reads it; another once it asks at its pace).
 // Each change is told once through takeNotice().
 //
 // States: device (the stream renders the speaker) --stall--> silent (the clock-paced sink
@@ -21,7 +22,7 @@ class DeviceSink : public AudioSink {
  public:
   struct Timing {
     double stallSeconds = 0.04;  // no request for this long: the device has stalled
-    double retrySeconds = 2.0;   // between two attempts to open the device again
+    double retrySeconds = 0.5;   // between two attempts to open the device again
     double resumeSeconds = 0.5;  // after a stop, the device has this long to ask again
   };
 
@@ -50,6 +51,8 @@ class DeviceSink : public AudioSink {
   // The device's own; the stand-in has none and is always ready.
   bool takeSoundEvent(SoundEvent& event) override;
   bool readyToSound() const override;
+  // Passed on to the device, and to a device that comes back meanwhile.
+  void standBy(bool on) override;
 
   // True while the device (not the stand-in) renders the speaker.
   bool onDevice() const;

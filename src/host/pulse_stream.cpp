@@ -37,6 +37,20 @@ constexpr double kLongestWriteSeconds = 1.0;
 
 constexpr std::size_t kFrameBytes = sizeof(float);
 
+// The stream's buffer: requests of kRequestSeconds, two of them queued, and the sink's own
+// buffer besides (the server takes the sink's share out of the queue's length).
+pa_buffer_attr bufferFor(double sinkSeconds, const pa_sample_spec& format) {
+  pa_buffer_attr buffer{};
+  buffer.maxlength = static_cast<std::uint32_t>(-1);
+  buffer.minreq = static_cast<std::uint32_t>(
+      pa_usec_to_bytes(static_cast<pa_usec_t>(PulseStream::kRequestSeconds * 1e6), &format));
+  buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(
+      static_cast<pa_usec_t>((2 * PulseStream::kRequestSeconds + 2 * sinkSeconds) * 1e6), &format));
+  buffer.prebuf = 0;  // plays at once, and goes on through a gap
+  buffer.fragsize = static_cast<std::uint32_t>(-1);
+  return buffer;
+}
+
 // The CLOCK_MONOTONIC moment a timing report held. A local server stamps it with its own
 // clock, which counts even when a busy machine delays the question or the answer; else it
 // was true somewhere between the two.
@@ -95,7 +109,13 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   std::atomic<std::int64_t> lastRequest{0};
   std::atomic<std::uint64_t> requestCount{0};
   std::atomic<std::int64_t> framesAsked{0};  // since start()
-  std::atomic<bool> reading{false};          // the sink reads the stream
+  std::atomic<bool> reading{false};          // the sink reads the stream at the short latency
+
+  // Standing by (a question waits): the sink's buffer is long, so the server wakes only a
+  // few times a second. Back from it, the sink keeps its long buffer until the end of the
+  // piece it has taken; the speaker is anchored anew once that has passed.
+  bool standingBy = false;
+  std::int64_t liveSince = -1;  // back from standing by, not yet anchored anew; -1: anchored
 
   // Sound events for the program thread, oldest first (touched under the lock).
   SoundEvent events[kMostEvents];
@@ -179,14 +199,15 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     gathered.clear();
   }
 
+  // at < 0: no wake planned.
   void schedule(std::int64_t at) {
     if (pacerEvent == nullptr) return;
-    pa_context_rttime_restart(context, pacerEvent, microsecondsOf(at));
+    pa_context_rttime_restart(context, pacerEvent, at < 0 ? PA_USEC_INVALID : microsecondsOf(at));
   }
 
   // Until the sink reads the stream (an idle null sink sleeps for a while first) nothing is
   // paced: the notes wait, as they would for a device that has not begun to ask.
-  bool pacing() const { return source != nullptr && grid.moving(); }
+  bool pacing() const { return source != nullptr && grid.moving() && !standingBy && liveSince < 0; }
 
   // Pacing starts at `from` (now, or when what the last start rendered ahead runs out),
   // the first frame a lead ahead of the place the sink reads then.
@@ -213,14 +234,14 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   }
 
   void pace(std::int64_t now) {
-    if (!pacing()) {
-      // Not read yet: asked again soon, so the first note can begin once the sink reads.
-      if (source != nullptr) {
-        askTiming(now);
-        schedule(now + kBeginWatchNanoseconds);
-      }
+    if (!grid.moving() || liveSince >= 0) {
+      // Not read yet (or still at the long latency): asked again soon, so the first note can
+      // begin once the sink reads at the short one.
+      askTiming(now);
+      schedule(now + kBeginWatchNanoseconds);
       return;
     }
+    if (!pacing()) return;
     advance(now);
     schedule(pacer.wakeAt());
   }
@@ -242,14 +263,24 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     timingAskedAt = -1;
     nextTimingAt = now + kTimingEveryNanoseconds;
     if (timing == nullptr || asked < 0 || timing->read_index_corrupt != 0) return;
-    const bool began = !grid.moving() && timing->playing != 0;
+    bool began = !grid.moving() && timing->playing != 0;
     grid.report(timing->read_index / static_cast<std::int64_t>(kFrameBytes),
                 reportMoment(*timing, asked, now), timing->playing != 0);
+    if (standingBy) return;
+    if (liveSince >= 0 && grid.moving()) {
+      // The sink takes the short latency at the end of the long piece it has taken.
+      const bool settled = static_cast<double>(timing->sink_usec) * 1e-6 <= 4 * kSinkSeconds ||
+                           static_cast<double>(now - liveSince) * 1e-9 >= kStandBySinkSeconds;
+      if (!settled) return;
+      liveSince = -1;
+      began = true;
+    }
     reading.store(grid.moving(), std::memory_order_release);
 
     if (source == nullptr) return;
     if (began) {
-      beginPacing(now, now);
+      // Nothing sounds before the sink reads, nor while standing by: the grid starts here.
+      beginPacing(now, std::max(now, pacer.renderedUntil()));
       return;
     }
     const StreamGrid::Steer steer = grid.steer(now, pacer.origin());
@@ -453,16 +484,7 @@ bool PulseStream::open() {
       if (c->stream == nullptr) return false;
       pa_stream_set_state_callback(c->stream, Connection::onStreamState, c.get());
       pa_stream_set_write_callback(c->stream, Connection::onRequest, c.get());
-      // Requests of kRequestSeconds; two of them queued and the sink's own buffer besides
-      // (the server takes the sink's share out of the queue's length).
-      pa_buffer_attr buffer{};
-      buffer.maxlength = static_cast<std::uint32_t>(-1);
-      buffer.minreq = static_cast<std::uint32_t>(
-          pa_usec_to_bytes(static_cast<pa_usec_t>(kRequestSeconds * 1e6), &format));
-      buffer.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(
-          static_cast<pa_usec_t>((2 * kRequestSeconds + 2 * kSinkSeconds) * 1e6), &format));
-      buffer.prebuf = 0;  // plays at once, and goes on through a gap
-      buffer.fragsize = static_cast<std::uint32_t>(-1);
+      const pa_buffer_attr buffer = bufferFor(kSinkSeconds, format);
       const char* device = sink_.empty() ? nullptr : sink_.c_str();
       if (pa_stream_connect_playback(c->stream, device, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
                                      nullptr) < 0) {
@@ -488,7 +510,10 @@ bool PulseStream::open() {
       if (!c->waitFor([&] { return c->grid.known(); })) return false;
       c->pacerEvent =
           pa_context_rttime_new(c->context, PA_USEC_INVALID, Connection::onPacer, c.get());
-      return c->pacerEvent != nullptr;
+      if (c->pacerEvent == nullptr) return false;
+      // Watched until the sink reads, so that readyToSound() turns true at once.
+      c->schedule(monotonicNanoseconds());
+      return true;
     }();
     if (limit != nullptr) api->time_free(limit);
     c->lastRequest.store(monotonicNanoseconds());
@@ -534,6 +559,29 @@ void PulseStream::notesQueued() {
   const std::int64_t now = monotonicNanoseconds();
   if (c.queuedAt < 0) c.queuedAt = now;
   c.schedule(now);
+}
+
+void PulseStream::standBy(bool on) {
+  if (!connection_) return;
+  Connection& c = *connection_;
+  Locked lock(c.loop);
+  if (c.standingBy == on || c.stream == nullptr) return;
+  c.standingBy = on;
+  const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate_, 1};
+  const pa_buffer_attr buffer = bufferFor(on ? kStandBySinkSeconds : kSinkSeconds, format);
+  if (pa_operation* asked = pa_stream_set_buffer_attr(c.stream, &buffer, nullptr, nullptr)) {
+    pa_operation_unref(asked);
+  }
+  if (on) {
+    // Nothing is paced meanwhile: the notes of a run wait until the sink is back.
+    if (c.pacing()) c.advance(monotonicNanoseconds());
+    c.reading.store(false, std::memory_order_release);
+    c.liveSince = -1;
+    c.schedule(-1);
+  } else {
+    c.liveSince = monotonicNanoseconds();
+    c.schedule(c.liveSince);
+  }
 }
 
 bool PulseStream::takeSoundEvent(SoundEvent& event) {

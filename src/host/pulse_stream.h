@@ -10,7 +10,9 @@
 //
 // States: closed --open()--> open (silent, the server reads queued silence) --start()-->
 // pacing (the speaker is rendered on the clock, its clicks written ahead of the read place)
-// --stop()--> open. A server that dies or refuses the stream makes failed() true.
+// --stop()--> open. standBy(true) makes the sink's buffer long, and nothing is paced until
+// standBy(false) and the sink's return to the short buffer. A server that dies or refuses
+// the stream makes failed() true.
 #pragma once
 
 #include <memory>
@@ -46,6 +48,10 @@ class PulseStream : public DeviceStream {
   double outputLatency() const override { return latency_; }
   // Notes queued on an idle speaker begin at once rather than at its next wake.
   void notesQueued() override;
+  // Standing by, the sink's buffer is long (kStandBySinkSeconds), so the server wakes only a
+  // few times a second; back from it, readyToSound() turns true once the sink has taken the
+  // short buffer again, and the speaker is anchored anew in the stream then.
+  void standBy(bool on) override;
   // Sound cut for coming too late, and jumps of the server's read place.
   bool takeSoundEvent(SoundEvent& event) override;
   // True once the sink reads the stream (an idle null sink first sleeps up to two seconds).
@@ -62,6 +68,8 @@ class PulseStream : public DeviceStream {
   static constexpr double kRequestSeconds = 0.5;
   // The sink's own buffer asked for (the server may give more).
   static constexpr double kSinkSeconds = 0.0025;
+  // The sink's buffer while standing by: the longest a run may wait for the sink afterwards.
+  static constexpr double kStandBySinkSeconds = 0.25;
   // How far ahead of the server's read place a click is written: room for the write to
   // reach the server before the sink takes that part of the stream.
   static constexpr double kLeadSeconds = 0.005;

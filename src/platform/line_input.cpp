@@ -57,6 +57,7 @@ std::string readLine(Pc& pc) {
   // Keys typed here are data: a pasted line waits in the terminal rather than overflowing
   // the keyboard buffer.
   const Pc::KeysAsData keysAsData(pc);
+  const Pc::AwaitingAnswer awaitingAnswer(pc);
   text.setCursorVisible(true);
   std::string line;
   std::vector<EchoCell> echoes;

@@ -35,6 +35,8 @@ class MusicQueue {
   void runDueEvents();
   // Notes wait but nothing sounds yet: the first of them begins a new run at once.
   bool waitingToSound() const { return queuedNotes() > 0 && speaker_.silent(); }
+  // Nothing waits and nothing sounds: the speaker is at rest.
+  bool idle() const { return queuedNotes() == 0 && speaker_.silent(); }
   // Program thread, at check points: the next note start for the trace.
   bool takeNoteStart(NoteOnset& onset) { return speaker_.takeNoteStart(onset); }
 

@@ -98,6 +98,13 @@ void Pc::takeArrivedKeys() {
   }
 }
 
+void Pc::standBySound(bool on) {
+  if (on && !music_.idle()) return;
+  if (on == soundStandingBy_) return;
+  soundStandingBy_ = on;
+  host_.audio->standBy(on);
+}
+
 void Pc::awaitSound() {
   // Short sleeps: the sink says nothing when it becomes ready.
   constexpr double kWatchSeconds = 0.005;

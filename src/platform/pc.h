@@ -85,6 +85,24 @@ class Pc {
     bool before_;
   };
 
+  // While one lives, the program waits for the answer to a question: with nothing to play,
+  // the sound sink stands by (its device may sleep), and awaitSound() later waits for it.
+  class AwaitingAnswer {
+   public:
+    explicit AwaitingAnswer(Pc& pc) : pc_(pc), before_(pc.soundStandingBy_) {
+      pc_.standBySound(true);
+    }
+    ~AwaitingAnswer() {
+      if (!before_) pc_.standBySound(false);
+    }
+    AwaitingAnswer(const AwaitingAnswer&) = delete;
+    AwaitingAnswer& operator=(const AwaitingAnswer&) = delete;
+
+   private:
+    Pc& pc_;
+    bool before_;
+  };
+
  private:
   void startSound();
   void replaceFailedSound();
@@ -92,6 +110,10 @@ class Pc {
   void useSilentSink(unsigned sampleRate);
   void drainNoteStarts();
   void traceSoundEvents();
+  // A question waits (on) or is answered (off): the sink stands by only while no note is
+  // queued or sounds.
+  void standBySound(bool on);
+  bool soundStandingBy_ = false;
   void takeArrivedKeys();
   void takeScreen();
   void presentDue();

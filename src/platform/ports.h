@@ -136,6 +136,10 @@ class AudioSink {
   virtual std::string takeNotice() { return {}; }
   // The oldest sound event not yet taken; false when none. Polled by the program thread.
   virtual bool takeSoundEvent(SoundEvent&) { return false; }
+  // On while the program waits at a question with nothing to play: a sink may then let its
+  // device sleep (a sound server with a long buffer), as long as readyToSound() says when
+  // it can play again.
+  virtual void standBy(bool /*on*/) {}
   // False while a note queued now would not begin at once (a sound server that has not
   // begun to read the stream): a run waits for it, so its first beat is shown when heard.
   virtual bool readyToSound() const { return true; }

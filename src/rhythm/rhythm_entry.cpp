@@ -99,6 +99,7 @@ void askTempo(Context& ctx) {
 void askAccent(Context& ctx) {
   printAt(ctx, 23, 1, "Accent on (first) beat(s)? [Y]/N: ");
   Pc& pc = ctx.pc;
+  const Pc::AwaitingAnswer awaitingAnswer(pc);
   bool accentsOn = true;
   while (true) {
     std::string key = pc.inkey();

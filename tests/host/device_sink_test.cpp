@@ -296,5 +296,54 @@ TEST_F(DeviceSinkTest, TheRunGoesOnAfterAStopAndAStart) {
   }
 }
 
+// A stream that paces the speaker itself (through a sound server) is taken back once its
+// server reads it, however it asks: a server that was stopped asks in bursts at first, and
+// is then right on time all the same. A question that waits meanwhile is passed on to it.
+class SelfPacingDevice : public FakeDevice {
+ public:
+  using FakeDevice::FakeDevice;
+  bool pacesItself() const override { return true; }
+  bool readyToSound() const override { return ready.load(); }
+  void standBy(bool on) override { standingBy.store(on); }
+  // Asks once in 40 of the periods it claims.
+  double periodSeconds() const override { return FakeDevice::periodSeconds() / 40; }
+  std::atomic<bool> ready{false};
+  std::atomic<bool> standingBy{false};
+};
+
+TEST(DeviceSinkSelfPacing, ALostStreamComesBackOnceItsServerReadsIt) {
+  MusicQueue queue;
+  queue.setSampleRate(kRate);
+  std::atomic<std::uint64_t> notes{0};
+  auto device = std::make_unique<FakeDevice>("first", notes);
+  FakeDevice* first = device.get();
+  std::atomic<SelfPacingDevice*> fresh{nullptr};
+  DeviceSink sink(
+      std::move(device),
+      [&](unsigned) -> std::unique_ptr<DeviceStream> {
+        if (fresh.load() != nullptr) return nullptr;
+        // Asks far less often than its period: never judged steady by its asking.
+        auto stream =
+            std::make_unique<SelfPacingDevice>("second", notes, std::chrono::milliseconds(200));
+        fresh.store(stream.get());
+        return stream;
+      },
+      DeviceSink::Timing{kStallSeconds, 0.05, 0.3});
+  queue.setSink(&sink);
+  sink.start(queue.speaker());
+  sink.standBy(true);
+  // Lost once it ran: a fresh stream is given its server's time.
+  ASSERT_TRUE(eventually([&] { return first->requests() >= 20; }));
+  first->hang();
+  ASSERT_TRUE(eventually([&] { return fresh.load() != nullptr; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(sink.onDevice()) << "taken back before its server read it";
+  EXPECT_FALSE(sink.readyToSound() && sink.onDevice());
+  fresh.load()->ready.store(true);
+  ASSERT_TRUE(eventually([&] { return sink.onDevice(); }));
+  EXPECT_TRUE(fresh.load()->standingBy.load()) << "the waiting question was not passed on";
+  EXPECT_EQ(sink.name(), "second");
+  sink.stop();
+}
 }  // namespace
 }  // namespace rhythmate::host

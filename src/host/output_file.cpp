@@ -20,6 +20,10 @@ const char* kindOf(mode_t mode) {
   return "not a regular file";
 }
 
+std::string notRegular(mode_t mode) {
+  return std::string("it is ") + kindOf(mode) + ", not a regular file";
+}
+
 bool isDevNull(const struct stat& info) {
   struct stat null {};
   return S_ISCHR(info.st_mode) && ::stat("/dev/null", &null) == 0 && S_ISCHR(null.st_mode) &&
@@ -30,7 +34,7 @@ bool isDevNull(const struct stat& info) {
 // which says so in the system's words).
 bool acceptable(const struct stat& info, std::string& error) {
   if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || isDevNull(info)) return true;
-  error = std::string("it is ") + kindOf(info.st_mode) + ", not a regular file";
+  error = notRegular(info.st_mode);
   return false;
 }
 
@@ -61,6 +65,13 @@ int openOutputFile(const std::string& path, std::string& error) {
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
+}
+
+bool replaceableByFile(const std::string& path, std::string& error) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
+  error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : notRegular(info.st_mode);
+  return false;
 }
 
 std::string stderrLine(const std::string& sentence) {

@@ -1,7 +1,7 @@
-// The files the host writes (the WAV recording, the trace): opened only when they are
-// regular files (or /dev/null), so a FIFO without a reader cannot hang the start and a
-// terminal cannot be written over; and every failure to write them is kept to be told once
-// on the screen and again on stderr after the terminal is restored.
+// The files the host writes (the WAV recording, the trace, a rendered track): opened only
+// when they are regular files (or /dev/null), so a FIFO without a reader cannot hang the
+// start and a terminal cannot be written over; and every failure to write them is kept to be
+// told once on the screen and again on stderr after the terminal is restored.
 #pragma once
 
 #include <mutex>
@@ -13,6 +13,12 @@ namespace rhythmate::host {
 // Creates or truncates the file for writing. Returns the descriptor, or -1 with `error`
 // saying why ("is a FIFO, not a regular file", or the system's reason).
 int openOutputFile(const std::string& path, std::string& error);
+
+// Whether a new regular file may be put in the place of `path` (a rendered track, written
+// beside it and renamed onto it): when nothing or a regular file is there. A rename would
+// replace a device or a FIFO with a file, so they are refused, /dev/null too, as is a
+// directory; `error` then says what is there ("it is a FIFO, not a regular file").
+bool replaceableByFile(const std::string& path, std::string& error);
 
 // A sentence shown on the screen ("Cannot write ...") as a line for stderr
 // ("rhythmate: cannot write ...").

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "host/output_file.h"
 #include "host/wav_format.h"
 
 namespace rhythmate::host {
@@ -87,6 +88,7 @@ bool TrackFile::fail() {
 }
 
 bool TrackFile::create() {
+  if (!replaceableByFile(path_, error_)) return false;
   const std::size_t slash = path_.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
   std::string name = directory + ".rhythmate-track-XXXXXX";
@@ -155,6 +157,8 @@ bool TrackFile::commit(std::uint64_t frames) {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) return fail();
+  // The render may have taken hours: what is at the path now is what the rename replaces.
+  if (!replaceableByFile(path_, error_)) return false;
   if (::rename(temporary_.c_str(), path_.c_str()) != 0) return fail();
   temporary_.clear();
   releaseTemporary();

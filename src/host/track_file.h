@@ -21,8 +21,9 @@ class TrackFile {
   TrackFile(const TrackFile&) = delete;
   TrackFile& operator=(const TrackFile&) = delete;
 
-  // Creates the temporary file in the track's directory. False when it cannot; error() says
-  // why (as every other false result does).
+  // Creates the temporary file in the track's directory. False when it cannot, or when the
+  // track's path holds something a file must not replace (a device, a FIFO, a directory);
+  // error() says why (as every other false result does).
   bool create();
   // Appends samples. False once a write has failed or the file is full.
   bool append(const float* samples, std::size_t frames);
@@ -30,7 +31,7 @@ class TrackFile {
   // An append was refused because the file would pass kMaxFrames.
   bool full() const { return full_; }
   // Keeps the first `frames` frames, writes the header and renames the file to the track's
-  // path. False (and no track) when that fails.
+  // path, if that still holds nothing or a regular file. False (and no track) when that fails.
   bool commit(std::uint64_t frames);
   // Removes the temporary file.
   void discard();

@@ -23,6 +23,26 @@ for option in --trace --audio=wav:; do
   done
 done
 
+# A rendered track is renamed onto its path at the end: a FIFO or a device there is refused
+# at once and left as it was. The device is a null device node of our own, never /dev/null.
+echo "a track onto a FIFO or a device"
+targets=("$E2E_WORK/fifo")
+if mknod "$E2E_WORK/null" c 1 3 2>/dev/null; then
+  targets+=("$E2E_WORK/null")
+else
+  echo "  (no device node can be made here: only the FIFO is tried)"
+fi
+for path in "${targets[@]}"; do
+  kind="$(stat -c %F "$path")"
+  "$RHYTHMATE_BIN" --render="$path" --rhythm=4 --bars=1 </dev/null >/dev/null 2>"$E2E_WORK/err"
+  check_equal "--render onto a $kind: exit status" 1 "$?"
+  check "--render onto a $kind: one line saying it is no regular file" \
+    grep -qx "rhythmate: cannot write the track $path: it is a .*, not a regular file" \
+    "$E2E_WORK/err"
+  check_equal "--render onto a $kind: only that line" 1 "$(wc -l <"$E2E_WORK/err")"
+  check_equal "--render onto a $kind: the node is left as it was" "$kind" "$(stat -c %F "$path")"
+done
+
 full="$E2E_WORK/full"
 mkdir -p "$full"
 if ! mount -t tmpfs -o size=200k tmpfs "$full" 2>/dev/null; then

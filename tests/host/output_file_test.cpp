@@ -94,6 +94,35 @@ TEST_F(OutputFileTest, OnlyRegularFilesAndDevNullAreOpened) {
   EXPECT_EQ(read(existing), "");  // truncated
 }
 
+// What a rendered track may be renamed onto; only looked at, nothing is opened.
+TEST_F(OutputFileTest, OnlyNothingOrARegularFileMayBeReplacedByATrack) {
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path existing = dir / "old.wav";
+  std::ofstream(existing) << "old contents";
+  const fs::path toFifo = dir / "link-to-fifo";
+  fs::create_symlink(fifo, toFifo);
+  const struct {
+    std::string path;
+    bool replaceable;
+    std::string error;
+  } cases[] = {
+      {(dir / "new.wav").string(), true, ""},
+      {existing.string(), true, ""},
+      {fifo.string(), false, "it is a FIFO, not a regular file"},
+      {toFifo.string(), false, "it is a FIFO, not a regular file"},
+      {"/dev/null", false, "it is a character device (a terminal or the like), not a regular file"},
+      {dir.string(), false, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_EQ(replaceableByFile(c.path, error), c.replaceable) << c.path;
+    EXPECT_EQ(error, c.error) << c.path;
+  }
+  EXPECT_EQ(read(existing), "old contents");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
 TEST_F(OutputFileTest, ATraceThatCannotBeWrittenEndsOnAWholeLineAndSaysSoOnce) {
   const fs::path path = dir / "trace.txt";
   for (rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{1001}}) {

@@ -4,10 +4,18 @@
 # CLOCK_MONOTONIC), the real binary with --audio=auto --trace in tmux, SPACE pressed. Prints
 # SPACE to the first heard click (median of the runs), each beat's screen flush against its
 # heard click (median, 95th percentile), the heard intervals against the exact grid, gaps,
-# and the program's CPU while it plays.
+# the slips (heard clicks off the exact grid by whole frames of the recording, each with its
+# moment and size, and the last click's offset), and the CPU and wake-ups a second of the
+# program and of the server while it plays, and of the server at the first question.
+# Recorded samples are timed on the sink's own clock (see monitor_clock in av_sync.py).
 # Prints figures; asserts nothing.
 #   bench/av_sync.sh [RUNS [SECONDS [RHYTHM [TEMPO]]]]   defaults: 5 runs of 8 s, "4 4 4 4" at 120
-#   BUSY=1 bench/av_sync.sh 1 600 "1 1 1 1" 255          the same with every core kept busy
+#   BUSY=1 bench/av_sync.sh 1 600 "1 1 1 1" 255          a long take with every core kept busy
+#   bench/av_sync.sh 100 6                               many short takes: the runs that slipped
+#   KEEP=DIR bench/av_sync.sh ...                        keeps the recordings, traces and figures
+#   CONTROL=1 bench/av_sync.sh [RUNS [SECONDS]]          the mapping itself, on clicks of its own
+#                                                        that the sink's timing reports place
+# RHYTHMATE_BIN chooses the binary (default: build/rhythmate).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,17 +34,17 @@ mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 E2E_XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"
 busy_pids=()
-# cpu_sample PID: the nanoseconds its threads ran (from schedstat: exact, where the clock
-# ticks of /proc/PID/stat count a tenth of a percent over ten seconds) and CLOCK_MONOTONIC.
-cpu_sample() {
-  python3 -c 'import glob, sys, time
-ran = 0
-for path in glob.glob(f"/proc/{sys.argv[1]}/task/*/schedstat"):
-    try:
-        ran += int(open(path).read().split()[0])
-    except OSError:
-        pass
-print(ran, time.monotonic())' "$1"
+# sample FILE NAME PID ...: appends to FILE, for each process, the nanoseconds its threads
+# ran, their context switches and CLOCK_MONOTONIC (see av_sync.py sample).
+sample() {
+  local file="$1"
+  shift
+  python3 bench/av_sync.py sample "$@" >>"$file"
+}
+# The sink's configured latency in seconds: how far ahead of its clock it renders.
+sink_latency() {
+  LC_ALL=C pactl list sinks | sed -n 's/.*configured \([0-9]*\) usec.*/\1/p' | head -n 1 |
+    awk '{ printf "%.6f\n", $1 / 1e6 }'
 }
 recorder=""
 stop_all() {
@@ -44,13 +52,22 @@ stop_all() {
   for pid in "${busy_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   pulseaudio --kill 2>/dev/null || true
 }
-trap 'stop_all; e2e_cleanup' EXIT
+# KEEP=DIR: the recordings, traces, samples and figures outlive the run, for `av_sync.py run`
+# and `summary` to be run on them again.
+keep_all() {
+  [[ -n "${KEEP:-}" ]] || return 0
+  mkdir -p "$KEEP"
+  cp "$E2E_WORK"/monitor-* "$E2E_WORK"/trace-* "$E2E_WORK"/run-*.json "$E2E_WORK"/*.txt \
+    "$KEEP"/ 2>/dev/null || true
+}
+trap 'stop_all; keep_all; e2e_cleanup' EXIT
 
 pulseaudio -n --daemonize=yes --exit-idle-time=-1 --use-pid-file=yes \
   -L module-native-protocol-unix -L "module-null-sink sink_name=bench rate=48000" \
   >"$E2E_WORK/pulse.log" 2>&1
 wait_until 5 pactl info >/dev/null 2>&1 || { echo "PulseAudio did not start" >&2; exit 1; }
 pactl set-default-sink bench
+server_pid="$(cat "$XDG_RUNTIME_DIR/pulse/pid")"
 rate=48000
 # One 16th note is the unit of the rhythm: "4" lasts a quarter, 60/tempo seconds.
 beat="$(python3 -c "print(int('${rhythm%% *}'.lstrip('-')) * 15 / $tempo)")"
@@ -63,14 +80,57 @@ if [[ "${BUSY:-0}" == 1 ]]; then
   echo "every core busy: ${#busy_pids[@]} loops"
 fi
 
+if [[ "${CONTROL:-0}" == 1 ]]; then
+  # No program: a stream of av_sync.py's own, with the program's buffer sizes, whose clicks
+  # the sink's timing reports place on the steady clock, recorded and mapped as a run is.
+  echo "av_sync control: $runs run(s) of $seconds s, PulseAudio null sink at $rate Hz"
+  for ((run = 1; run <= runs; run++)); do
+    raw="$E2E_WORK/monitor-$run.raw"
+    stamps="$E2E_WORK/monitor-$run.stamps"
+    python3 bench/av_sync.py record "$raw" "$stamps" -- parec -d bench.monitor --raw \
+      --format=s16le --rate="$rate" --channels=1 --latency-msec=5 &
+    recorder=$!
+    python3 bench/av_sync.py control "$seconds" "$E2E_WORK/control-$run.txt" &
+    player=$!
+    sleep 2
+    latency="$(sink_latency)"
+    wait "$player"
+    kill "$recorder" 2>/dev/null || true
+    wait "$recorder" 2>/dev/null || true
+    recorder=""
+    echo "run $run (the sink's configured latency: ${latency:-unknown} s):"
+    python3 bench/av_sync.py check "$raw" "$stamps" "$E2E_WORK/control-$run.txt" --rate "$rate" \
+      --sink-latency "${latency:-0}"
+  done
+  exit 0
+fi
+
 for ((run = 1; run <= runs; run++)); do
   raw="$E2E_WORK/monitor-$run.raw"
   stamps="$E2E_WORK/monitor-$run.stamps"
   trace="$E2E_WORK/trace-$run.tsv"
+  samples="$E2E_WORK/samples-$run.txt"
+  idle=()
+  start_rhythmate -- --audio=auto --trace="$trace"
+  wait_for_text "Select video type" 10 || { echo "the first question did not appear" >&2; exit 1; }
+  if ((run == 1)); then
+    # The server while the program waits at its first question, without the recorder and
+    # then with it (the recorder's share of the server's figures while the program plays).
+    pid="$(program_pid)"
+    sample "$E2E_WORK/idle.txt" server "$server_pid" program "$pid"
+    sleep 3
+    sample "$E2E_WORK/idle.txt" server "$server_pid" program "$pid"
+    idle=(--idle-samples "$E2E_WORK/idle.txt")
+  fi
   python3 bench/av_sync.py record "$raw" "$stamps" -- parec -d bench.monitor --raw \
     --format=s16le --rate="$rate" --channels=1 --latency-msec=5 &
   recorder=$!
-  start_rhythmate -- --audio=auto --trace="$trace"
+  if ((run == 1)); then
+    sleep 0.5
+    sample "$E2E_WORK/idle.txt" server+recorder "$server_pid"
+    sleep 2
+    sample "$E2E_WORK/idle.txt" server+recorder "$server_pid"
+  fi
   answer_dialog "$rhythm" "$tempo" n || exit 1
   # A null sink that had no stream sleeps up to 2 s before it plays a new one (a sound card
   # does not): SPACE comes once the program's stream plays.
@@ -82,16 +142,15 @@ before = clock()
 subprocess.run(["tmux", "-L", sys.argv[1], "-f", "/dev/null", "send-keys", "-t", "e2e", "Space"])
 print(f"{before:.6f} {clock():.6f}")' "$E2E_SOCKET")
   echo "$space_at $sent_at" >>"$E2E_WORK/send-keys.txt"
-  # The program's CPU while it plays through the server: the time its threads ran over the
-  # run's last seconds (one second after SPACE to the end), per wall second.
+  # The program's and the server's CPU and wake-ups while it plays through the server: over
+  # the run's last seconds (one second after SPACE to the end), per wall second.
   sleep 1
+  latency="$(sink_latency)"
+  [[ -n "$latency" ]] || { echo "the sink's latency is not known: stamps taken as they are" >&2; latency=0; }
   pid="$(program_pid)"
-  read -r ran0 wall0 < <(cpu_sample "$pid")
+  sample "$samples" program "$pid" server "$server_pid"
   sleep "$((seconds > 1 ? seconds - 1 : 1))"
-  read -r ran1 wall1 < <(cpu_sample "$pid")
-  python3 -c "import sys; t0, t1, w0, w1 = map(float, sys.argv[1:]); \
-print(f'{100 * (t1 - t0) / 1e9 / (w1 - w0):.2f}')" "$ran0" "$ran1" "$wall0" "$wall1" \
-    >>"$E2E_WORK/cpu.txt"
+  sample "$samples" program "$pid" server "$server_pid"
   quit_program
   wait_for_end 5 || true
   sleep 0.3
@@ -99,14 +158,19 @@ print(f'{100 * (t1 - t0) / 1e9 / (w1 - w0):.2f}')" "$ran0" "$ran1" "$wall0" "$wa
   wait "$recorder" 2>/dev/null || true
   recorder=""
   python3 bench/av_sync.py run "$raw" "$stamps" "$trace" "$space_at" --rate "$rate" \
-    --beat "$beat" >"$E2E_WORK/run-$run.json"
+    --beat "$beat" --sink-latency "$latency" --rhythm "$rhythm" --tempo "$tempo" \
+    --samples "$samples" "${idle[@]}" >"$E2E_WORK/run-$run.json"
+  python3 -c 'import json, sys; print("%.2f" % json.load(open(sys.argv[1]))["usage"]["program"][0])' \
+    "$E2E_WORK/run-$run.json" >>"$E2E_WORK/cpu.txt"
 done
 
 echo "av_sync: \"$rhythm\" at $tempo, $runs run(s) of $seconds s, PulseAudio null sink at $rate Hz"
-python3 bench/av_sync.py summary "$E2E_WORK"/run-*.json
+mapfile -t figures < <(printf '%s\n' "$E2E_WORK"/run-*.json | sort -V)
+python3 bench/av_sync.py summary "${figures[@]}"
 sort -n "$E2E_WORK/cpu.txt" | awk '{ v[NR] = $1; list = list (NR > 1 ? ", " : "") $1 }
   END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
         printf "CPU of the program while playing: median %.2f %% of one core (runs: %s)\n", m, list }'
+python3 bench/av_sync.py usage "${figures[@]}"
 # tmux's own delivery: the key reaches the program somewhere inside the send-keys command.
 awk '{ printf "%s%.1f", (NR > 1 ? ", " : "tmux send-keys, stamp to stamp: "), ($2 - $1) * 1000 } END { print " ms" }' \
   "$E2E_WORK/send-keys.txt"

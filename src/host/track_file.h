@@ -1,6 +1,9 @@
 // The WAV file of a rendered track (48 kHz mono 16-bit PCM, as --audio=wav: writes it). The
-// samples go to a temporary file beside the track's path, which becomes the track only when
-// everything is written: a failed or interrupted render leaves no file under that path.
+// samples go to a file without a name in the track's directory, which is linked to the
+// track's path only when everything is written: a failed or interrupted render, even one
+// killed with SIGKILL, leaves nothing. Where the file system has no files without a name, a
+// hidden temporary file beside the path takes its place (removed on failure and on the usual
+// signals, but left by SIGKILL) and is renamed onto the path at the end.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +19,12 @@ class TrackFile {
   static constexpr std::uint64_t kMaxFrames = (0xFFFFFFFFull - 36) / 2;
   static constexpr double kMaxSeconds = static_cast<double>(kMaxFrames) / kSampleRate;
 
-  TrackFile(std::string path, unsigned sampleRate);
+  enum class Staging {
+    Unnamed,  // a file without a name where the file system has them, else a hidden name
+    Named,    // always the hidden name, as on file systems without unnamed files
+  };
+
+  TrackFile(std::string path, unsigned sampleRate, Staging staging = Staging::Unnamed);
   ~TrackFile();  // removes the temporary file unless the track was committed
   TrackFile(const TrackFile&) = delete;
   TrackFile& operator=(const TrackFile&) = delete;
@@ -28,10 +36,14 @@ class TrackFile {
   // Appends samples. False once a write has failed or the file is full.
   bool append(const float* samples, std::size_t frames);
   std::uint64_t frames() const { return frames_; }
+  // Since create(): the samples go to a file without a name.
+  bool unnamed() const { return unnamed_; }
   // An append was refused because the file would pass kMaxFrames.
   bool full() const { return full_; }
-  // Keeps the first `frames` frames, writes the header and renames the file to the track's
-  // path, if that still holds nothing or a regular file. False (and no track) when that fails.
+  // Keeps the first `frames` frames, writes the header and puts the file at the track's path
+  // (a link, or a rename when a file is there), if that still holds nothing or a regular
+  // file: atomically, so the path holds the old file or the whole track. False (and no
+  // track) when that fails.
   bool commit(std::uint64_t frames);
   // Removes the temporary file.
   void discard();
@@ -40,10 +52,16 @@ class TrackFile {
  private:
   bool flush();
   bool fail();  // keeps the reason of errno
+  bool linkIntoPlace();
+  bool renameIntoPlace();  // the file by its hidden name; closes it first
+  bool closeFile();
 
   std::string path_;
-  std::string temporary_;
+  std::string directory_;  // of the path, with its slash; empty for the working directory
+  std::string temporary_;  // the hidden name, while the file has one
   unsigned rate_;
+  Staging staging_;
+  bool unnamed_ = false;
   int fd_ = -1;
   std::uint64_t frames_ = 0;   // appended so far
   std::uint64_t flushed_ = 0;  // of which on disk

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Rendering a practice track with --render: no terminal and no sound device needed, the
 # samples of a live --audio=wav: recording of the same answers, progress only on a terminal,
-# every bad value refused before a file is written, and a failed write leaving no file.
+# every bad value refused before a file is written, and a failed write or a killed render
+# leaving no file.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 require_binary
@@ -144,14 +145,21 @@ check_equal "a file size limit: exit status" 1 "$(cat "$E2E_WORK/limited-status"
 check_equal "a file size limit: the line on stderr" \
   "rhythmate: cannot write the track $tracks/limited.wav: File too large" "$(cat "$err")"
 check_equal "a file size limit: no file left" "" "$(ls -A "$tracks")"
-"$RHYTHMATE_BIN" --render="$tracks/stopped.wav" --rhythm="-4 4 6" --seconds=40000 \
-  </dev/null >/dev/null 2>"$err" &
-renderer=$!
-wait_until 10 bash -c 'ls -A "$1" | grep -q .' _ "$tracks"
-kill -INT "$renderer"
-wait "$renderer"
-check_equal "an interrupted render: exit status" 130 "$?"
-check_equal "an interrupted render: no file left" "" "$(ls -A "$tracks")"
+# writing_in PID DIRECTORY: the process holds a file of that directory open (the track's
+# file has no name there while it is written).
+writing_in() { ls -l "/proc/$1/fd" 2>/dev/null | grep -qF -- "-> $2/"; }
+for signal in INT KILL; do
+  "$RHYTHMATE_BIN" --render="$tracks/stopped.wav" --rhythm="-4 4 6" --seconds=40000 \
+    </dev/null >/dev/null 2>"$err" &
+  renderer=$!
+  check "a render stopped with SIG$signal: it writes its file" \
+    wait_until 10 writing_in "$renderer" "$tracks"
+  kill -"$signal" "$renderer"
+  wait "$renderer" 2>/dev/null
+  status=$?
+  check_equal "a render stopped with SIG$signal: exit status" $((128 + $(kill -l "$signal"))) "$status"
+  check_equal "a render stopped with SIG$signal: no file left" "" "$(ls -A "$tracks")"
+done
 render --render="$tracks" --rhythm=4 --bars=1
 check_equal "a directory as the track: exit status" 1 "$status"
 check_equal "a directory as the track: the line on stderr" \

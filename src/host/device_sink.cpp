@@ -369,6 +369,13 @@ void DeviceSink::standBy(bool on) {
   if (core.device) core.device->standBy(on);
 }
 
+double DeviceSink::heardAt(std::uint64_t speakerFrame) const {
+  Core& core = *core_;
+  if (!core.onDevice.load(std::memory_order_relaxed)) return -1;
+  std::lock_guard<std::mutex> lock(core.mutex);
+  return core.device ? core.device->heardAt(speakerFrame) : -1;
+}
+
 bool DeviceSink::readyToSound() const {
   Core& core = *core_;
   if (!core.onDevice.load(std::memory_order_relaxed)) return true;

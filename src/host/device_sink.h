@@ -51,6 +51,7 @@ class DeviceSink : public AudioSink {
   // The device's own; the stand-in has none and is always ready.
   bool takeSoundEvent(SoundEvent& event) override;
   bool readyToSound() const override;
+  double heardAt(std::uint64_t speakerFrame) const override;
   // Passed on to the device, and to a device that comes back meanwhile.
   void standBy(bool on) override;
 

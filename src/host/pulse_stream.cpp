@@ -93,7 +93,8 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   SpeakerPacer pacer;
   StreamGrid grid;  // the speaker's frames in the stream, and the server's read place
   unsigned rate;
-  SampleSource* source = nullptr;  // while started
+  SampleSource* source = nullptr;         // while started
+  std::uint64_t speakerFrameAtStart = 0;  // the speaker's frame that is the pacer's frame 0
   std::int64_t queuedAt = -1;
 
   // Stream places in frames. The server's write place is ours: only this stream writes.
@@ -214,6 +215,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   void beginPacing(std::int64_t now, std::int64_t from) {
     pacer.restart(from);
     grid.anchor(now, from);
+    speakerFrameAtStart = source->framesRendered();
     gathered.clear();
     queuedAt = -1;
     pace(now);
@@ -594,6 +596,15 @@ bool PulseStream::takeSoundEvent(SoundEvent& event) {
   --c.eventCount;
   c.hasEvents.store(c.eventCount > 0, std::memory_order_relaxed);
   return true;
+}
+
+double PulseStream::heardAt(std::uint64_t speakerFrame) const {
+  if (!connection_) return -1;
+  Connection& c = *connection_;
+  Locked lock(c.loop);
+  if (!c.pacing() || speakerFrame < c.speakerFrameAtStart) return -1;
+  const std::int64_t due = c.pacer.dueAt(speakerFrame - c.speakerFrameAtStart);
+  return static_cast<double>(due) * 1e-9 + latency_;
 }
 
 bool PulseStream::readyToSound() const {

@@ -46,6 +46,8 @@ class PulseStream : public DeviceStream {
   // From a note's start to the moment the server sends it out: the lead of the writes less
   // the sink's own buffer; fixed once the stream is open.
   double outputLatency() const override { return latency_; }
+  // When the frame is due on the pacing (steered by the server's reports), plus the latency.
+  double heardAt(std::uint64_t speakerFrame) const override;
   // Notes queued on an idle speaker begin at once rather than at its next wake.
   void notesQueued() override;
   // Standing by, the sink's buffer is long (kStandBySinkSeconds), so the server wakes only a

@@ -49,6 +49,8 @@ class SpeakerPacer {
   // The moment the frames rendered so far run out: later than now by what was rendered
   // ahead. A start that goes on from this one begins then, so the notes keep their grid.
   std::int64_t renderedUntil() const { return momentOf(rendered_); }
+  // The CLOCK_MONOTONIC moment by which the frame of this start is due.
+  std::int64_t dueAt(std::uint64_t frame) const { return momentOf(frame); }
 
   // The longest sleep while nothing is queued.
   static constexpr double kIdleSeconds = 1.0;

@@ -59,8 +59,10 @@ void Pc::useSilentSink(unsigned sampleRate) {
 void Pc::drainNoteStarts() {
   NoteOnset onset;
   bool begun = false;
+  std::uint64_t lastFrame = 0;
   while (music_.takeNoteStart(onset)) {
     begun = true;
+    lastFrame = onset.frame;
     if (!host_.trace) continue;
     traceFields_ = std::to_string(onset.index);
     traceFields_ += '\t';
@@ -69,7 +71,8 @@ void Pc::drainNoteStarts() {
   }
   if (!begun) return;
   // Screens drawn before the first note of a run began are shown when it is heard.
-  const double due = now() + std::max(0.0, host_.audio->outputLatency());
+  const double heard = host_.audio->heardAt(lastFrame);
+  const double due = heard >= 0 ? heard : now() + std::max(0.0, host_.audio->outputLatency());
   latestNoteHeardAt_ = due;
   for (int i = 0; i < heldCount_; ++i) {
     HeldScreen& held = heldAt(i);

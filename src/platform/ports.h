@@ -95,6 +95,8 @@ class SampleSource {
   // sounds now (0 in its silent rest, or while nothing sounds). No note begins in them, so a
   // sink may render them ahead of the clock.
   virtual std::uint64_t framesSounding() const { return 0; }
+  // Called on the rendering thread: frames rendered so far (the frame of the next render).
+  virtual std::uint64_t framesRendered() const { return 0; }
   // For a sink that slept while nothing was queued: renders frames that passed before the
   // latest notes were queued. The sounding note plays on; no note begins in them.
   virtual void renderHeld(float* out, std::size_t frames) { render(out, frames); }
@@ -128,6 +130,11 @@ class AudioSink {
   // Seconds from a frame handed to the device until it is heard: the device's reported
   // output latency (0 for the silent, WAV and simulated sinks unless a test sets it).
   virtual double outputLatency() const { return 0; }
+  // Called on the program thread for a note that began: the steady-clock seconds at which
+  // the speaker's frame is heard, from the pace at which the sink renders it; negative when
+  // the sink cannot tell (the program then counts the output latency from when it learns of
+  // the note, which is later when the machine is busy).
+  virtual double heardAt(std::uint64_t /*speakerFrame*/) const { return -1; }
   // Called on the program thread after notes were queued, so that a sink that sleeps while
   // nothing plays renders them at once.
   virtual void notesQueued() {}

@@ -15,11 +15,17 @@ float Clock::clockSeconds() {
     anchored_ = true;
     anchorSteady_ = steady;
     anchorSeconds_ = local.secondsSinceMidnight;
-    anchorDay_ = today;
+    latestDay_ = today;
   }
+  // A date later than any reached before is one midnight, however many days the system
+  // clock was stepped forward (a resume after a long suspend, a first synchronisation): the
+  // seconds fall back by one day at a time, as a duration counted across midnight expects.
   // A date the clock was stepped back to is no midnight, nor is reaching again a date
   // already seen.
-  if (today - anchorDay_ > midnightsPassed_) midnightsPassed_ = today - anchorDay_;
+  if (today > latestDay_) {
+    latestDay_ = today;
+    ++midnightsPassed_;
+  }
   const double seconds = anchorSeconds_ + (steady - anchorSteady_) -
                          static_cast<double>(midnightsPassed_) * kSecondsPerDay;
   const auto rounded = static_cast<float>(seconds);

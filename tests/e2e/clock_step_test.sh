@@ -52,6 +52,12 @@ echo "-120" >"$offset"
 expect_steady "two minutes back" -120
 echo "+3600" >"$offset"
 expect_steady "an hour forward" 3600
+# As after a long suspend: the date moves on by two days at once.
+echo "+172800" >"$offset"
+expect_steady "two days forward" 172800
+check "two days forward: the date line follows the clock ($(layout_text 24 33 8))" \
+  grep -qxF -e "$(date -d "172800 seconds" +%d/%m-%y)" -e "$(date -d "172790 seconds" +%d/%m-%y)" \
+  <<<"$(layout_text 24 33 8)"
 
 quit_program
 check "the program ends" wait_for_end 5

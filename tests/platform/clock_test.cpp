@@ -44,6 +44,13 @@ TEST(Clock, StepsOfTheSystemClockMoveNoDuration) {
       {3600, 10, "12-24-2026", "00:57:20"},   // forward past midnight: a midnight
       {-3600, 10, "12-23-2026", "23:57:30"},  // back past midnight again
       {0, 200, "12-24-2026", "00:00:50"},     // the same midnight reached again
+      // Forward by days (a resume after a long suspend): one midnight each, as the
+      // program counts only one day across a midnight.
+      {86400, 10, "12-25-2026", "00:01:00"},
+      {2 * 86400, 10, "12-27-2026", "00:01:10"},
+      {40 * 86400, 10, "02-05-2027", "00:01:20"},
+      {0, 86390, "02-06-2027", "00:01:10"},         // and a real midnight after them
+      {-30 * 86400, 10, "01-07-2027", "00:01:20"},  // back a month: no midnight
   };
   for (const auto& s : steps) {
     SCOPED_TRACE(s.time);

@@ -413,6 +413,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ClockStepCase{"BackTwoMinutes", host::kDefaultStart, -120, "11:58:20", "23/12-26"},
         ClockStepCase{"ForwardAnHour", host::kDefaultStart, 3600, "13:00:20", "23/12-26"},
+        // Forward by days (a resume after a long suspend, a first synchronisation): the
+        // date line follows the clock, the durations the steady clock.
+        ClockStepCase{"ForwardTwoDays", host::kDefaultStart, 2 * 86400, "12:00:20", "25/12-26"},
+        ClockStepCase{"ForwardFortyDays", host::kDefaultStart, 40 * 86400, "12:00:20", "01/02-27"},
+        ClockStepCase{"BackThirtyDays", host::kDefaultStart, -30 * 86400, "12:00:20", "23/12-26"},
         // Forward across midnight: the date has moved on, so that is a midnight.
         ClockStepCase{"ForwardPastMidnight",
                       {84600.0, 2026, 12, 23, 23, 30, 0},

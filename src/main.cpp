@@ -19,6 +19,7 @@
 #include "host/track_file.h"
 #include "host/track_plan.h"
 #include "host/track_render.h"
+#include "platform/line_input.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
 
@@ -37,6 +38,16 @@ std::string shown(std::string_view value) {
   return std::string(value.substr(0, kMaxShown)) + (value.size() > kMaxShown ? "..." : "");
 }
 
+// One line on stderr when the dialog would take only the first kMaxLineInput characters of
+// an answer (its CP437 codes), and so play or refuse another line than the one given.
+bool longerThanALine(const char* option, const std::optional<std::string>& value,
+                     const std::string& codes) {
+  if (codes.size() <= kMaxLineInput) return false;
+  std::cerr << "rhythmate: bad value for " << option << ": '" << shown(value.value_or(""))
+            << "': longer than the " << kMaxLineInput << " characters the dialog takes\n";
+  return true;
+}
+
 // Nothing, with one line on stderr, when an answer is one the dialog would not take.
 std::optional<CheckedAnswers> checkAnswers(const host::HostOptions& options) {
   std::string problem;
@@ -47,6 +58,10 @@ std::optional<CheckedAnswers> checkAnswers(const host::HostOptions& options) {
   }
   CheckedAnswers checked;
   checked.keys = answers->keys;
+  if (longerThanALine("--rhythm", options.rhythmAnswer, answers->rhythmCodes) ||
+      longerThanALine("--tempo", options.tempoAnswer, answers->tempoCodes)) {
+    return std::nullopt;
+  }
   if (options.rhythmAnswer) {
     const RhythmVerdict verdict = checkRhythmAnswer(answers->rhythmCodes);
     if (!verdict.accepted) {

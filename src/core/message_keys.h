@@ -19,6 +19,7 @@ inline constexpr const char* kErrorAdjust = "ErrorAdjust";
 inline constexpr const char* kErrorTiming = "ErrorTiming";
 inline constexpr const char* kErrorTilt = "ErrorTilt";
 inline constexpr const char* kErrorReleaseKey = "ErrorReleaseKey";
+inline constexpr const char* kErrorRhythmCut = "ErrorRhythmCut";
 
 inline constexpr const char* kStandardBars = "StandardBars";
 inline constexpr const char* kStandardInfo = "StandardInfo";

@@ -53,7 +53,13 @@ bool printable(std::uint8_t code) {
 }  // namespace
 
 std::string readLine(Pc& pc) {
+  bool cutAtLimit = false;
+  return readLine(pc, cutAtLimit);
+}
+
+std::string readLine(Pc& pc, bool& cutAtLimit) {
   TextAdapter& text = pc.text();
+  cutAtLimit = false;
   // Keys typed here are data: a pasted line waits in the terminal rather than overflowing
   // the keyboard buffer.
   const Pc::KeysAsData keysAsData(pc);
@@ -86,7 +92,12 @@ std::string readLine(Pc& pc) {
       echoes.pop_back();
       continue;
     }
-    if (!printable(code) || line.size() >= kMaxLineInput) {
+    if (!printable(code)) {
+      pc.beep();
+      continue;
+    }
+    if (line.size() >= kMaxLineInput) {
+      cutAtLimit = true;
       pc.beep();
       continue;
     }

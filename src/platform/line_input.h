@@ -21,5 +21,8 @@ inline constexpr std::size_t kMaxLineInput = 1000;
 // no key is there; meanwhile the PC takes keys from the host only as far as the keyboard buffer has
 // room, so a pasted line arrives whole.
 std::string readLine(Pc& pc);
+// The same, and `cutAtLimit` tells whether a printable key was refused because the line
+// already held kMaxLineInput characters: a longer line, typed or pasted, was cut there.
+std::string readLine(Pc& pc, bool& cutAtLimit);
 
 }  // namespace rhythmate

@@ -5,9 +5,11 @@
 
 #include "core/context.h"
 #include "core/message_keys.h"
+#include "core/message_line.h"
 #include "core/screen.h"
 #include "core/text_stream.h"
 #include "engine/bar_score.h"
+#include "platform/cp437.h"
 #include "platform/line_input.h"
 #include "platform/user_interrupt.h"
 #include "rhythm/interval_conversion.h"
@@ -22,6 +24,9 @@ constexpr int kEnter = 13;
 // Rows 18 to 23 hold the tempo and accent questions; a rhythm echo that ends below this
 // row is scrolled up out of their way.
 constexpr int kLastFreeRow = 17;
+// The cut rhythm's notice: on the line while the next questions wait; the page name takes
+// its place when the dialog ends.
+constexpr float kRhythmCutSeconds = 4;
 
 void drawEntryPage(Context& ctx) {
   TextAdapter& text = ctx.pc.text();
@@ -59,12 +64,14 @@ void blankAnswerRows(Context& ctx, int lastRow) {
   text.writeBlanks(std::max(7 * 40, reach));
 }
 
-void askRhythm(Context& ctx) {
+// Asks until a rhythm is accepted; true when the accepted line was cut at the entry's limit.
+bool askRhythm(Context& ctx) {
   RhythmModel& rhythm = ctx.rhythm;
   rhythm.rhythmAccepted = false;
+  bool cut = false;
   while (!rhythm.rhythmAccepted) {
     printAt(ctx, 9, 1, "Enter rhythm:");
-    rhythm.rhythmText = readLine(ctx.pc);
+    rhythm.rhythmText = readLine(ctx.pc, cut);
     ctx.entry.entryEndRow = ctx.pc.text().cursorRow();
     const int typedEndRow = ctx.entry.entryEndRow;
     showInputTitle(ctx);
@@ -75,6 +82,16 @@ void askRhythm(Context& ctx) {
       blankAnswerRows(ctx, std::max(typedEndRow, ctx.entry.entryEndRow));
     }
   }
+  return cut;
+}
+
+// The rhythm played is the line as far as the entry took it: said in place of the bar
+// picture while the tempo and the accents are asked (the keys beyond had only a beep).
+void showRhythmCut(Context& ctx) {
+  static_assert(kMaxLineInput == 1000, "the message names the entry's limit");
+  requestMessage(ctx, kErrorRhythmCut, cp437("  Rhythm line cut after 1000 characters "),
+                 kRhythmCutSeconds, kWarning, kAlert);
+  showMessage(ctx);
 }
 
 // A long rhythm or shorthand echo moves up out of the rows of the next questions; row 25
@@ -134,8 +151,9 @@ void showInputTitle(Context& ctx) {
 
 void enterRhythm(Context& ctx) {
   drawEntryPage(ctx);
-  askRhythm(ctx);
+  const bool rhythmCut = askRhythm(ctx);
   drawRhythmGraphic(ctx);
+  if (rhythmCut) showRhythmCut(ctx);
   makeRoomBelowRhythm(ctx);
   askTempo(ctx);
   askAccent(ctx);

@@ -73,6 +73,19 @@ done <<'CASES'
 --video=x|rhythmate: bad value for --video: 'x'
 --accents=maybe|rhythmate: bad value for --accents: 'maybe'
 CASES
+# The dialog takes 1000 characters of a line: a longer answer would be cut without a word.
+line=""
+while ((${#line} < 1000)); do line+="4 "; done
+for option in --rhythm --tempo; do
+  "$RHYTHMATE_BIN" --audio=none "$option=${line}4" </dev/null >/dev/null 2>"$err"
+  check_equal "$option of 1001 characters: exit status" 2 "$?"
+  check_equal "$option of 1001 characters: the line on stderr" \
+    "rhythmate: bad value for $option: '${line:0:60}...': longer than the 1000 characters the dialog takes" \
+    "$(cat "$err")"
+done
+"$RHYTHMATE_BIN" --audio=none --rhythm="$line" </dev/null >/dev/null 2>"$err"
+check_equal "--rhythm of 1000 characters: taken, up to the terminal check" \
+  "rhythmate: standard input and output must be a terminal" "$(cat "$err")"
 for argument in "--rhythm=4 x 4" "--tempo=fast"; do
   "$RHYTHMATE_BIN" --audio=none "$argument" </dev/null >/dev/null 2>"$err"
   check_equal "$argument: exactly one line" 1 "$(wc -l <"$err")"

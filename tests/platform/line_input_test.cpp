@@ -167,6 +167,33 @@ TEST_F(LineInputTest, TakesAThousandCharactersAndBeepsBeyond) {
   EXPECT_EQ(text.cursorRow(), 24);
 }
 
+// Only a printable key refused for the length cuts the line; taking back afterwards does not
+// bring the refused keys back.
+TEST(LineInput, TellsWhenTheLineWasCutAtItsLimit) {
+  const std::string full(kMaxLineInput, '4');
+  const struct {
+    const char* name;
+    std::string keys;
+    std::size_t length;
+    bool cut;
+  } cases[] = {
+      {"exactly the limit", full + "\r", kMaxLineInput, false},
+      {"a key beyond it", full + "5\r", kMaxLineInput, true},
+      {"a key beyond it, then two taken back", full + "5\b\b6\r", kMaxLineInput - 1, true},
+      {"a control key at the limit", full + "\x01\r", kMaxLineInput, false},
+      {"pasted far beyond it", full + std::string(300, '5') + "\r", kMaxLineInput, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::SimulatedHost sim;
+    Pc pc(sim.ports(), AdapterKind::Pages40);
+    sim.scriptText(0.01, c.keys);
+    bool cut = !c.cut;
+    EXPECT_EQ(readLine(pc, cut).size(), c.length);
+    EXPECT_EQ(cut, c.cut);
+  }
+}
+
 TEST_F(LineInputTest, TabIsTakenAsABlank) {
   pc.text().locate(5, 1);
   type(0.01, "4\t4\t\t-6\r");

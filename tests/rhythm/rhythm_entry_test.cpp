@@ -10,6 +10,7 @@
 #include "core/text_stream.h"
 #include "engine/tempo_control.h"
 #include "platform/cp437.h"
+#include "platform/line_input.h"
 #include "platform/scan_codes.h"
 #include "rhythm/rhythm_graphic.h"
 #include "support/program_fixture.h"
@@ -238,6 +239,51 @@ TEST(EntryDialog, ThousandCharacterLineIsTakenAndContained) {
   EXPECT_EQ(ctx.entry.entryEndRow, 24);
   EXPECT_EQ(program.textAt(0, 18, 1, 40), "(The next settings may be changed later)");
   EXPECT_EQ(program.textAt(0, 23, 1, 37), "Accent on (first) beat(s)? [Y]/N: YES");
+}
+
+// A line longer than the entry holds is cut without more than a beep per key while it is
+// typed; once it is taken, the message line says so during the next questions, in place of
+// the picture of the bar, whether the line was typed or pasted.
+TEST(EntryDialog, ALineCutAtTheLimitIsSaidOnTheMessageLine) {
+  std::string full;
+  while (full.size() < kMaxLineInput) full += "4 ";
+  const std::string cutNotice = "  Rhythm line cut after 1000 characters ";
+  const struct {
+    const char* name;
+    std::string line;
+    bool pasted;
+    bool cut;
+  } cases[] = {
+      {"exactly the limit", full, false, false},
+      {"one key beyond it", full + "8", false, true},
+      {"pasted far beyond it", full + full, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgramFixture program;
+    std::string message;
+    int preset = 0;
+    const auto look = [&] {
+      message = program.textAt(0, 25, 1, 40);
+      preset = program.presetAt(0, 25, 1);
+    };
+    if (c.pasted) {
+      program.sim.scriptText(0.2, c.line + "\r");
+      program.sim.onTime(1.0, look);
+      program.sim.scriptText(1.5, "\r\r");
+    } else {
+      Typist(program).type(c.line + "\r").then(look).type("\r\r");
+    }
+    enterRhythm(program.ctx);
+    ASSERT_TRUE(program.ctx.rhythm.rhythmAccepted);
+    EXPECT_EQ(program.ctx.rhythm.rhythmText, full);
+    if (c.cut) {
+      EXPECT_EQ(message, cutNotice);
+      EXPECT_EQ(preset, 2);
+    } else {
+      EXPECT_EQ(message, utf8OfCp437(rhythmGraphicOf(program.ctx.rhythm)));
+    }
+  }
 }
 
 TEST(EntryDialog, ControlKeysNeverReachTheRhythm) {

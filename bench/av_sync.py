@@ -119,19 +119,23 @@ def grid_frames(rhythm, tempo, rate, span):
 def slips(frames, rhythm, tempo, rate):
     """Heard onsets against the exact grid begun by the first, in the recording's frames.
 
-    Each onset is matched to its nearest grid note; its offset is its frame minus that
-    note's. A slip is an onset whose offset differs from the one before it (the interval
-    between them is off the grid's by whole frames): (index of the onset, frames)."""
+    Each onset is matched to the grid note nearest to it less the offset of the onset
+    before (so that offsets that add up past half a note still count from the same note);
+    its offset is its frame minus that note's. A slip is an onset whose offset differs from
+    the one before it (the interval between them is off the grid's by whole frames):
+    (index of the onset, frames)."""
     if not frames:
         return {"slips": [], "last_offset_frames": None, "missed": 0, "doubled": 0}
-    grid = grid_frames(rhythm, tempo, rate, frames[-1] - frames[0])
+    # Twice the span: offsets that add up to many notes still find their note.
+    grid = grid_frames(rhythm, tempo, rate, 2 * (frames[-1] - frames[0]))
     found, missed, doubled = [], 0, 0
     last_note, last_offset = 0, 0
     for k, frame in enumerate(frames[1:], start=1):
         relative = frame - frames[0]
-        i = bisect.bisect_left(grid, relative)
+        expected = relative - last_offset
+        i = bisect.bisect_left(grid, expected)
         note = min((j for j in (i - 1, i) if 0 <= j < len(grid)),
-                   key=lambda j: abs(grid[j] - relative))
+                   key=lambda j: abs(grid[j] - expected))
         offset = relative - grid[note]
         if note == last_note:
             doubled += 1  # a second onset for one note: kept out of the slips

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/precise_timer.h"
 #include "host/real_time_source.h"
 #include "host/sound_devices.h"
 #include "host/speaker_pacer.h"
@@ -72,11 +73,14 @@ pa_usec_t microsecondsOf(std::int64_t nanoseconds) {
 
 struct PulseStream::Connection : SpeakerPacer::Output {
   explicit Connection(unsigned rate)
-      : pacer(rate, aheadFramesAt(rate)), grid(gridAt(rate)), rate(rate) {}
+      : pacer(rate, aheadFramesAt(rate)), grid(gridAt(rate, kSinkSeconds)), rate(rate) {}
 
-  static StreamGrid gridAt(unsigned rate) {
-    return StreamGrid(rate, static_cast<std::int64_t>(kLeadSeconds * rate),
-                      static_cast<std::int64_t>(kSinkSeconds * rate));
+  // The sink takes the stream up to its whole buffer ahead of the place heard now: a click
+  // goes beyond that by the write margin, and one that can no longer reach the sink before
+  // its place may be taken is cut.
+  static StreamGrid gridAt(unsigned rate, double sinkSeconds) {
+    return StreamGrid(rate, static_cast<std::int64_t>((sinkSeconds + kWriteMarginSeconds) * rate),
+                      static_cast<std::int64_t>((sinkSeconds + kDeliverySeconds) * rate));
   }
 
   // A tone is written up to a request's length ahead: the queue never grows past its
@@ -88,10 +92,12 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   pa_threaded_mainloop* loop = nullptr;
   pa_context* context = nullptr;
   pa_stream* stream = nullptr;
-  pa_time_event* pacerEvent = nullptr;
+  // Paces the speaker and writes its clicks, on time to the microsecond; it takes the
+  // mainloop's lock for each pass.
+  std::unique_ptr<PreciseTimer> pacerTimer;
 
   SpeakerPacer pacer;
-  StreamGrid grid;  // the speaker's frames in the stream, and the server's read place
+  StreamGrid grid;  // the speaker's frames in the stream, and the place heard
   unsigned rate;
   SampleSource* source = nullptr;         // while started
   std::uint64_t speakerFrameAtStart = 0;  // the speaker's frame that is the pacer's frame 0
@@ -202,8 +208,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
 
   // at < 0: no wake planned.
   void schedule(std::int64_t at) {
-    if (pacerEvent == nullptr) return;
-    pa_context_rttime_restart(context, pacerEvent, at < 0 ? PA_USEC_INVALID : microsecondsOf(at));
+    if (pacerTimer) pacerTimer->setAt(at);
   }
 
   // Until the sink reads the stream (an idle null sink sleeps for a while first) nothing is
@@ -266,12 +271,16 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     nextTimingAt = now + kTimingEveryNanoseconds;
     if (timing == nullptr || asked < 0 || timing->read_index_corrupt != 0) return;
     bool began = !grid.moving() && timing->playing != 0;
-    grid.report(timing->read_index / static_cast<std::int64_t>(kFrameBytes),
+    // The place heard: what the server has read, less what its sink holds yet. It moves on
+    // smoothly, where the read place jumps a sink's buffer at a time.
+    const std::int64_t held =
+        static_cast<std::int64_t>(static_cast<double>(timing->sink_usec) * 1e-6 * rate);
+    grid.report(timing->read_index / static_cast<std::int64_t>(kFrameBytes) - held,
                 reportMoment(*timing, asked, now), timing->playing != 0);
     if (standingBy) return;
     if (liveSince >= 0 && grid.moving()) {
       // The sink takes the short latency at the end of the long piece it has taken.
-      const bool settled = static_cast<double>(timing->sink_usec) * 1e-6 <= 4 * kSinkSeconds ||
+      const bool settled = static_cast<double>(timing->sink_usec) * 1e-6 <= 2 * kSinkSeconds ||
                            static_cast<double>(now - liveSince) * 1e-9 >= kStandBySinkSeconds;
       if (!settled) return;
       liveSince = -1;
@@ -314,10 +323,6 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     self->writeSilence(static_cast<std::int64_t>(bytes / kFrameBytes));
     // A sink that has only now begun to read is told at once.
     if (now >= self->nextTimingAt || !self->grid.moving()) self->askTiming(now);
-  }
-
-  static void onPacer(pa_mainloop_api*, pa_time_event*, const timeval*, void* user) {
-    static_cast<Connection*>(user)->pace(monotonicNanoseconds());
   }
 
   static void onContextState(pa_context* context, void* user) {
@@ -371,11 +376,11 @@ struct PulseStream::Connection : SpeakerPacer::Output {
 
   bool pastDeadline = false;
 
+  // Not under the mainloop's lock: the pacing thread may be waiting for it.
   void close() {
     if (loop == nullptr) return;
+    pacerTimer.reset();
     pa_threaded_mainloop_stop(loop);
-    if (pacerEvent != nullptr) pa_threaded_mainloop_get_api(loop)->time_free(pacerEvent);
-    pacerEvent = nullptr;
     if (stream != nullptr) {
       pa_stream_set_write_callback(stream, nullptr, nullptr);
       pa_stream_set_state_callback(stream, nullptr, nullptr);
@@ -475,7 +480,7 @@ bool PulseStream::open() {
       if (rate_ == 0) rate_ = answer.rate != 0 ? answer.rate : 48000;
       c->rate = rate_;
       c->pacer = SpeakerPacer(rate_, Connection::aheadFramesAt(rate_));
-      c->grid = Connection::gridAt(rate_);
+      c->grid = Connection::gridAt(rate_, kSinkSeconds);
       // The longest piece, and the queued silence after it.
       c->gathered.reserve(
           static_cast<std::size_t>((kLongestWriteSeconds + 4 * kRequestSeconds) * rate_));
@@ -497,22 +502,25 @@ bool PulseStream::open() {
       }
       if (const pa_buffer_attr* given = pa_stream_get_buffer_attr(c->stream)) {
         period_ = static_cast<double>(given->minreq) / kFrameBytes / rate_;
-        // The server gives the sink its share of the length asked for: the sink's buffer.
-        // The sink takes the stream's sound that whole buffer ahead of the place the server
-        // reports reading: that is when the server sends a click out. (A report of the
-        // sink's latency catches its buffer anywhere between empty and full.)
+        // The server gives the sink its share of the length asked for: the sink's buffer
+        // (never taken for less than asked). A click is played when the place heard reaches
+        // it, a lead after its note began.
         const double sinkBuffer =
-            given->tlength < buffer.tlength
-                ? static_cast<double>(buffer.tlength - given->tlength) / kFrameBytes / rate_
-                : 0.0;
-        latency_ = std::max(0.0, kLeadSeconds - sinkBuffer);
+            std::max(kSinkSeconds, given->tlength < buffer.tlength
+                                       ? static_cast<double>(buffer.tlength - given->tlength) /
+                                             kFrameBytes / rate_
+                                       : 0.0);
+        c->grid = Connection::gridAt(rate_, sinkBuffer);
+        latency_ = sinkBuffer + kWriteMarginSeconds;
       }
       // Where the server reads, before any click is placed by it.
       c->askTiming(monotonicNanoseconds());
       if (!c->waitFor([&] { return c->grid.known(); })) return false;
-      c->pacerEvent =
-          pa_context_rttime_new(c->context, PA_USEC_INVALID, Connection::onPacer, c.get());
-      if (c->pacerEvent == nullptr) return false;
+      Connection* paced = c.get();
+      c->pacerTimer = std::make_unique<PreciseTimer>([paced](std::int64_t now) {
+        Locked pass(paced->loop);
+        paced->pace(now);
+      });
       // Watched until the sink reads, so that readyToSound() turns true at once.
       c->schedule(monotonicNanoseconds());
       return true;
@@ -550,7 +558,7 @@ void PulseStream::stop() {
   if (c.pacing()) c.advance(monotonicNanoseconds());
   c.source = nullptr;
   c.queuedAt = -1;
-  if (c.pacerEvent != nullptr) pa_context_rttime_restart(c.context, c.pacerEvent, PA_USEC_INVALID);
+  c.schedule(-1);
 }
 
 void PulseStream::notesQueued() {

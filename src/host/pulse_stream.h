@@ -3,13 +3,13 @@
 // The server asks for sound in large pieces, so the stream wakes the program only a few
 // dozen times a second, and it is kept supplied with silence well ahead. The speaker is
 // paced on the steady clock, steered by the server's timing reports, and each click is
-// written at its own absolute place in the stream, counted from one anchor per start: a few
-// milliseconds ahead of the place the server reads, over the silence queued there. So every
-// note, the first of a run too, is heard a few milliseconds after it begins, on its exact
-// frame, and no report of the server's timing ever moves a click off the grid.
+// written at its own absolute place in the stream, counted from one anchor per start: just
+// beyond the sink's buffer ahead of the place heard now, over the silence queued there. So
+// every note, the first of a run too, is heard a few milliseconds after it begins, on its
+// exact frame, and no report of the server's timing ever moves a click off the grid.
 //
 // States: closed --open()--> open (silent, the server reads queued silence) --start()-->
-// pacing (the speaker is rendered on the clock, its clicks written ahead of the read place)
+// pacing (the speaker is rendered on the clock, its clicks written ahead of the place heard)
 // --stop()--> open. standBy(true) makes the sink's buffer long, and nothing is paced until
 // standBy(false) and the sink's return to the short buffer. A server that dies or refuses
 // the stream makes failed() true.
@@ -43,8 +43,8 @@ class PulseStream : public DeviceStream {
   bool failed() const override;
   // "PulseAudio, Null Output".
   std::string name() const override { return name_; }
-  // From a note's start to the moment the server sends it out: the lead of the writes less
-  // the sink's own buffer; fixed once the stream is open.
+  // From a note's start to the moment it is played: the sink's buffer and the write margin;
+  // fixed once the stream is open.
   double outputLatency() const override { return latency_; }
   // When the frame is due on the pacing (steered by the server's reports), plus the latency.
   double heardAt(std::uint64_t speakerFrame) const override;
@@ -54,7 +54,7 @@ class PulseStream : public DeviceStream {
   // few times a second; back from it, readyToSound() turns true once the sink has taken the
   // short buffer again, and the speaker is anchored anew in the stream then.
   void standBy(bool on) override;
-  // Sound cut for coming too late, and jumps of the server's read place.
+  // Sound cut for coming too late, and jumps of the place the server plays.
   bool takeSoundEvent(SoundEvent& event) override;
   // True once the sink reads the stream (an idle null sink first sleeps up to two seconds).
   bool readyToSound() const override;
@@ -68,13 +68,17 @@ class PulseStream : public DeviceStream {
 
   // One request of the server: few wake-ups, yet a stall is seen within a few of them.
   static constexpr double kRequestSeconds = 0.5;
-  // The sink's own buffer asked for (the server may give more).
-  static constexpr double kSinkSeconds = 0.0025;
+  // The sink's own buffer asked for (the server may give more): the server wakes once a
+  // buffer, and a click is heard on average half a buffer after it is written.
+  static constexpr double kSinkSeconds = 0.003;
   // The sink's buffer while standing by: the longest a run may wait for the sink afterwards.
   static constexpr double kStandBySinkSeconds = 0.25;
-  // How far ahead of the server's read place a click is written: room for the write to
-  // reach the server before the sink takes that part of the stream.
-  static constexpr double kLeadSeconds = 0.005;
+  // A click is written this much beyond the sink's buffer ahead of the place heard now: room
+  // for the pacing thread's wake, the mainloop's lock and the write's way to the sink. A
+  // write later than kDeliverySeconds before the sink may take its place is cut rather than
+  // heard in part.
+  static constexpr double kWriteMarginSeconds = 0.001;
+  static constexpr double kDeliverySeconds = 0.0005;
 
   struct Connection;  // the libpulse side, touched under the mainloop's lock
 

@@ -1,7 +1,7 @@
-// Where the speaker's frames go in a playback stream that a sound server reads on its own
+// Where the speaker's frames go in a playback stream that a sound server plays on its own
 // clock. The beat's grid lives in stream frames: at a start, the speaker's frame 0 is
-// anchored a lead ahead of the place the server reads, and frame n goes to anchor + n for as
-// long as that start lasts, whatever the server's timing reports say later. The reports only
+// anchored a lead ahead of the place heard now, and frame n goes to anchor + n for as long
+// as that start lasts, whatever the server's timing reports say later. The reports only
 // steer when the speaker is rendered (its pacer's origin on the steady clock), so that a note
 // begins for the program just before the server reads it. A report far off that pace (the
 // server skipped, underran or was stopped) is a jump, told once; sound whose place the
@@ -14,21 +14,21 @@ namespace rhythmate::host {
 
 class StreamGrid {
  public:
-  // leadFrames: how far ahead of the read place the frame due now belongs; guardFrames: how
-  // far past the reported read place the server may already have taken the stream.
+  // leadFrames: how far ahead of the place heard the frame due now belongs; guardFrames: how
+  // far past the place heard the server may already have taken the stream.
   StreamGrid(unsigned rate, std::int64_t leadFrames, std::int64_t guardFrames)
       : rate_(rate), lead_(leadFrames), guard_(guardFrames) {}
 
-  // A timing report: the server's read place held at `at` (CLOCK_MONOTONIC nanoseconds);
-  // moving: the server reads on (a sink that has not begun, or a corked stream, does not).
+  // A timing report: the place heard at `at` (CLOCK_MONOTONIC nanoseconds); moving: the
+  // server plays on (a sink that has not begun, or a corked stream, does not).
   void report(std::int64_t readPlace, std::int64_t at, bool moving);
   bool known() const { return known_; }
   bool moving() const { return moving_; }
-  // Where the server reads at `now`, from the last report.
+  // The place heard at `now`, from the last report.
   std::int64_t readPlaceAt(std::int64_t now) const;
 
   // A new start whose first frame is due at `origin` (now or later): frame 0 goes a lead
-  // ahead of where the server will read then.
+  // ahead of the place heard then.
   void anchor(std::int64_t now, std::int64_t origin);
   // The program was stopped while the server read on: the frames rendered from now on go
   // that much further on in the stream.
@@ -42,7 +42,7 @@ class StreamGrid {
   }
 
   // How the pacer's origin should move (nanoseconds, later when positive) so that the frame
-  // due at `now` lies a lead ahead of the read place. Single reports are off by a few
+  // due at `now` lies a lead ahead of the place heard. Single reports are off by a few
   // tenths of a millisecond, so a drift is followed once the reports agree on it; a
   // difference beyond kJumpSeconds is followed at once and counts as a jump.
   struct Steer {

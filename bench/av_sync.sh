@@ -6,7 +6,9 @@
 # heard click (median, 95th percentile), the heard intervals against the exact grid, gaps,
 # the slips (heard clicks off the exact grid by whole frames of the recording, each with its
 # moment and size, and the last click's offset), and the CPU and wake-ups a second of the
-# program and of the server while it plays, and of the server at the first question.
+# program and of the server while it plays, and of the server at the first question; then
+# one take with no recorder: the program's and the server's CPU while it plays (QUIET_SECONDS,
+# default 10).
 # Recorded samples are timed on the sink's own clock (see monitor_clock in av_sync.py).
 # Prints figures; asserts nothing.
 #   bench/av_sync.sh [RUNS [SECONDS [RHYTHM [TEMPO]]]]   defaults: 5 runs of 8 s, "4 4 4 4" at 120
@@ -164,6 +166,19 @@ print(f"{before:.6f} {clock():.6f}")' "$E2E_SOCKET")
     "$E2E_WORK/run-$run.json" >>"$E2E_WORK/cpu.txt"
 done
 
+# One more take with no recorder on the sink: what the program and the server cost a
+# listener's machine while it plays (the recorder, asking for 5 ms, keeps the null sink
+# rendering every 2.5 ms whatever the program asks for, and costs more than the program).
+quiet_seconds="${QUIET_SECONDS:-10}"
+start_rhythmate -- --audio=auto --video=c --rhythm="$rhythm" --tempo="$tempo" --accents=no --start
+sleep 3
+pid="$(program_pid)"
+sample "$E2E_WORK/quiet.txt" program "$pid" server "$server_pid"
+sleep "$quiet_seconds"
+sample "$E2E_WORK/quiet.txt" program "$pid" server "$server_pid"
+quit_program
+wait_for_end 5 || true
+
 echo "av_sync: \"$rhythm\" at $tempo, $runs run(s) of $seconds s, PulseAudio null sink at $rate Hz"
 mapfile -t figures < <(printf '%s\n' "$E2E_WORK"/run-*.json | sort -V)
 python3 bench/av_sync.py summary "${figures[@]}"
@@ -171,6 +186,14 @@ sort -n "$E2E_WORK/cpu.txt" | awk '{ v[NR] = $1; list = list (NR > 1 ? ", " : ""
   END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
         printf "CPU of the program while playing: median %.2f %% of one core (runs: %s)\n", m, list }'
 python3 bench/av_sync.py usage "${figures[@]}"
+python3 -c 'import sys
+sys.path.insert(0, "bench")
+import av_sync
+u = av_sync.usage(sys.argv[1])
+p, s = u["program"], u["server"]
+print("playing with no recorder (%.0f s): the program %.2f %% of one core, %.0f wake-ups a second; "
+      "the server %.2f %%, %.0f wake-ups a second; together %.2f %%" % (p[2], p[0], p[1], s[0], s[1], p[0] + s[0]))' \
+  "$E2E_WORK/quiet.txt"
 # tmux's own delivery: the key reaches the program somewhere inside the send-keys command.
 awk '{ printf "%s%.1f", (NR > 1 ? ", " : "tmux send-keys, stamp to stamp: "), ($2 - $1) * 1000 } END { print " ms" }' \
   "$E2E_WORK/send-keys.txt"

@@ -199,7 +199,11 @@ void DeviceSink::Core::watch() {
       std::int64_t behindBy = 0;
       if (!armed) {
         const std::uint64_t asked = device->requests();
-        armed = asked >= kRequestsOfARunningStream && asked >= requestsAnew + 2;
+        // A stream that paces the speaker itself says when its server plays it; another has
+        // run once it has asked for a while.
+        const bool running =
+            device->pacesItself() ? device->readyToSound() : asked >= kRequestsOfARunningStream;
+        armed = running && asked >= requestsAnew + 2;
         if (armed) {
           lag.restart(*device, now);
         } else if ((anewAt < 0 || now - anewAt < resume) && !device->failed()) {

@@ -11,13 +11,17 @@
 
 namespace rhythmate::host {
 
+void askLowestRealTimePriority() {
+  sched_param param{};
+  param.sched_priority = sched_get_priority_min(SCHED_RR);
+  pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param);
+}
+
 PreciseTimer::PreciseTimer(std::function<void(std::int64_t now)> action)
     : action_(std::move(action)) {
   thread_ = std::thread([this] {
     holdJobControlSignals();
-    sched_param param{};
-    param.sched_priority = sched_get_priority_min(SCHED_RR);
-    pthread_setschedparam(pthread_self(), SCHED_RR | SCHED_RESET_ON_FORK, &param);
+    askLowestRealTimePriority();
     run();
   });
 }

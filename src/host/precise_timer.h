@@ -14,6 +14,11 @@
 
 namespace rhythmate::host {
 
+// Asks for the lowest real-time priority for the calling thread (below a sound server's own
+// threads); refused without the right to it, when the thread stays an ordinary one. For a
+// thread that runs for microseconds at a time and never spins.
+void askLowestRealTimePriority();
+
 class PreciseTimer {
  public:
   // The action gets the CLOCK_MONOTONIC nanoseconds it runs at; it may set the next moment.

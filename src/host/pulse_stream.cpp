@@ -117,6 +117,11 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   std::atomic<std::uint64_t> requestCount{0};
   std::atomic<std::int64_t> framesAsked{0};  // since start()
   std::atomic<bool> reading{false};          // the sink reads the stream at the short latency
+  // The sink's buffer, the slowest answer of the server lately, and the output latency:
+  // the sink's buffer and the write margin that follows from those answers.
+  double sinkBuffer = kSinkSeconds;
+  double slowestAnswer = 0;
+  std::atomic<double> latency{kSinkSeconds + kWriteMarginSeconds};
 
   // Standing by (a question waits): the sink's buffer is long, so the server wakes only a
   // few times a second. Back from it, the sink keeps its long buffer until the end of the
@@ -294,6 +299,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
       beginPacing(now, std::max(now, pacer.renderedUntil()));
       return;
     }
+    followAnswerTime(now - asked);
     const StreamGrid::Steer steer = grid.steer(now, pacer.origin());
     if (steer.originShift == 0) return;
     pacer.shiftOrigin(steer.originShift);
@@ -302,6 +308,29 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     }
     // The next note's moment moved with the origin.
     schedule(now);
+  }
+
+  // The write margin and the guard follow how quickly the server answers: each answer is a
+  // round trip through the same threads of the server that a click's write passes.
+  void setMargins(double margin, double delivery) {
+    const auto lead = static_cast<std::int64_t>((sinkBuffer + margin) * rate);
+    const std::int64_t change = lead - grid.lead();
+    grid.setLead(lead, static_cast<std::int64_t>((sinkBuffer + delivery) * rate));
+    // Frames due from now on go that much further ahead: they are rendered that much sooner.
+    pacer.shiftOrigin(-change * 1000000000 / static_cast<std::int64_t>(rate));
+    latency.store(sinkBuffer + margin, std::memory_order_relaxed);
+  }
+
+  void followAnswerTime(std::int64_t answerNanoseconds) {
+    // Forgets a slow answer over several seconds of reports, one a second.
+    constexpr double kKept = 0.9;
+    slowestAnswer = std::max(static_cast<double>(answerNanoseconds) * 1e-9, slowestAnswer * kKept);
+    const double margin =
+        std::clamp(slowestAnswer + 0.0005, kWriteMarginSeconds, kLongestWriteMarginSeconds);
+    const double delivery = std::clamp(slowestAnswer, kDeliverySeconds, margin / 2);
+    if (std::abs(margin - (latency.load(std::memory_order_relaxed) - sinkBuffer)) < 0.00025) return;
+    setMargins(margin, delivery);
+    schedule(monotonicNanoseconds());
   }
 
   static void onTiming(pa_stream*, int success, void* user) {
@@ -458,6 +487,11 @@ bool PulseStream::open() {
   bool opened = false;
   {
     Locked lock(c->loop);
+    // The pacing thread takes the mainloop's lock for each pass: were the mainloop's thread
+    // an ordinary one, a busy machine could hold it back with the lock taken, and the pacing
+    // with it.
+    pa_mainloop_api_once(
+        api, [](pa_mainloop_api*, void*) { askLowestRealTimePriority(); }, nullptr);
     pa_time_event* limit = pa_context_rttime_new(
         c->context, microsecondsOf(monotonicNanoseconds() + kAnswerLimitNanoseconds),
         Connection::onDeadline, c.get());
@@ -510,8 +544,9 @@ bool PulseStream::open() {
                                        ? static_cast<double>(buffer.tlength - given->tlength) /
                                              kFrameBytes / rate_
                                        : 0.0);
+        c->sinkBuffer = sinkBuffer;
         c->grid = Connection::gridAt(rate_, sinkBuffer);
-        latency_ = sinkBuffer + kWriteMarginSeconds;
+        c->latency.store(sinkBuffer + kWriteMarginSeconds);
       }
       // Where the server reads, before any click is placed by it.
       c->askTiming(monotonicNanoseconds());
@@ -612,7 +647,11 @@ double PulseStream::heardAt(std::uint64_t speakerFrame) const {
   Locked lock(c.loop);
   if (!c.pacing() || speakerFrame < c.speakerFrameAtStart) return -1;
   const std::int64_t due = c.pacer.dueAt(speakerFrame - c.speakerFrameAtStart);
-  return static_cast<double>(due) * 1e-9 + latency_;
+  return static_cast<double>(due) * 1e-9 + c.latency.load(std::memory_order_relaxed);
+}
+
+double PulseStream::outputLatency() const {
+  return connection_ ? connection_->latency.load(std::memory_order_relaxed) : 0.0;
 }
 
 bool PulseStream::readyToSound() const {

@@ -45,7 +45,7 @@ class PulseStream : public DeviceStream {
   std::string name() const override { return name_; }
   // From a note's start to the moment it is played: the sink's buffer and the write margin;
   // fixed once the stream is open.
-  double outputLatency() const override { return latency_; }
+  double outputLatency() const override;
   // When the frame is due on the pacing (steered by the server's reports), plus the latency.
   double heardAt(std::uint64_t speakerFrame) const override;
   // Notes queued on an idle speaker begin at once rather than at its next wake.
@@ -79,6 +79,10 @@ class PulseStream : public DeviceStream {
   // heard in part.
   static constexpr double kWriteMarginSeconds = 0.001;
   static constexpr double kDeliverySeconds = 0.0005;
+  // On a busy machine the server answers more slowly, and a write takes as long to reach the
+  // sink as a question takes to be answered: the margin is then the slowest answer of the
+  // last several seconds and half a millisecond more, up to this much.
+  static constexpr double kLongestWriteMarginSeconds = 0.02;
 
   struct Connection;  // the libpulse side, touched under the mainloop's lock
 
@@ -86,7 +90,7 @@ class PulseStream : public DeviceStream {
   std::string sink_;
   unsigned rate_;
   double period_ = kRequestSeconds;
-  double latency_ = 0;
+
   std::string name_;
   std::unique_ptr<Connection> connection_;
 };

@@ -5,11 +5,16 @@
 
 namespace rhythmate::host {
 
-void StreamGrid::report(std::int64_t readPlace, std::int64_t at, bool moving) {
+void StreamGrid::report(std::int64_t readPlace, std::int64_t at, bool playing) {
+  stalled_ = moving_ && !playing;
+  if (stalled_) return;
+  earlierKnown_ = known_ && moving_;
+  earlierPlace_ = readPlace_;
+  earlierAt_ = readAt_;
   readPlace_ = readPlace;
   readAt_ = at;
   known_ = true;
-  moving_ = moving;
+  moving_ = playing;
 }
 
 std::int64_t StreamGrid::readPlaceAt(std::int64_t now) const {
@@ -19,7 +24,6 @@ std::int64_t StreamGrid::readPlaceAt(std::int64_t now) const {
 
 void StreamGrid::anchor(std::int64_t now, std::int64_t origin) {
   anchor_ = readPlaceAt(now) + lead_ + framesIn(origin - now);
-  drift_ = 0;
 }
 
 void StreamGrid::skipStopped(std::int64_t nanoseconds) {
@@ -28,21 +32,28 @@ void StreamGrid::skipStopped(std::int64_t nanoseconds) {
 
 StreamGrid::Steer StreamGrid::steer(std::int64_t now, std::int64_t pacerOrigin) {
   Steer result;
-  if (!moving_) return result;
+  if (!moving_ || stalled_) return result;
+  if (earlierKnown_ && readAt_ > earlierAt_ &&
+      2 * (readPlace_ - earlierPlace_) < framesIn(readAt_ - earlierAt_)) {
+    return result;  // stopped playing since the report before
+  }
   const std::int64_t due = framesIn(now - pacerOrigin);
   const std::int64_t error = anchor_ + due - (readPlaceAt(now) + lead_);
   if (static_cast<double>(std::llabs(error)) > kJumpSeconds * rate_) {
+    const bool agrees =
+        jumpSeen_ && static_cast<double>(std::llabs(error - jumpFrames_)) <= kJumpSeconds * rate_;
+    jumpSeen_ = !agrees;
+    jumpFrames_ = error;
+    if (!agrees) return result;
     result.jump = true;
     result.frames = error;
     result.originShift = nanosecondsOf(static_cast<double>(error));
-    drift_ = 0;
     return result;
   }
-  drift_ += (static_cast<double>(error) - drift_) / 4;
-  if (std::abs(drift_) < kLeastDriftSeconds * rate_) return result;
-  result.frames = static_cast<std::int64_t>(std::lround(drift_));
-  result.originShift = nanosecondsOf(drift_);
-  drift_ = 0;
+  jumpSeen_ = false;
+  if (static_cast<double>(std::llabs(error)) < kLeastDriftSeconds * rate_) return result;
+  result.frames = error;
+  result.originShift = nanosecondsOf(static_cast<double>(error));
   return result;
 }
 

@@ -19,10 +19,19 @@ class StreamGrid {
   StreamGrid(unsigned rate, std::int64_t leadFrames, std::int64_t guardFrames)
       : rate_(rate), lead_(leadFrames), guard_(guardFrames) {}
 
-  // A timing report: the place heard at `at` (CLOCK_MONOTONIC nanoseconds); moving: the
-  // server plays on (a sink that has not begun, or a corked stream, does not).
-  void report(std::int64_t readPlace, std::int64_t at, bool moving);
+  // A timing report: the place heard at `at` (CLOCK_MONOTONIC nanoseconds); playing: the
+  // server plays the stream (a sink that has not begun does not). Once it has begun, a
+  // report that it does not play (the server stalled) leaves the pace as it was.
+  void report(std::int64_t readPlace, std::int64_t at, bool playing);
   bool known() const { return known_; }
+  // A new lead and guard (the server answers more slowly on a busy machine): frames already
+  // placed stay; the caller moves its pacer's origin by the change of the lead, so that the
+  // frames due from now on go that much further ahead.
+  void setLead(std::int64_t leadFrames, std::int64_t guardFrames) {
+    lead_ = leadFrames;
+    guard_ = guardFrames;
+  }
+  std::int64_t lead() const { return lead_; }
   bool moving() const { return moving_; }
   // The place heard at `now`, from the last report.
   std::int64_t readPlaceAt(std::int64_t now) const;
@@ -42,9 +51,15 @@ class StreamGrid {
   }
 
   // How the pacer's origin should move (nanoseconds, later when positive) so that the frame
-  // due at `now` lies a lead ahead of the place heard. Single reports are off by a few
-  // tenths of a millisecond, so a drift is followed once the reports agree on it; a
-  // difference beyond kJumpSeconds is followed at once and counts as a jump.
+  // due at `now` lies a lead ahead of the place heard. The place heard moves on smoothly (a
+  // report is off by a few frames), and a sink's clock may run hundreds of parts per million
+  // off the steady clock, so every difference of kLeastDriftSeconds or more is followed at
+  // once; one beyond kJumpSeconds counts as a jump, followed once the next report agrees
+  // with it (a single report may come from a server that was stopped or held up while it
+  // answered). A server that has stopped playing since
+  // its last report (the place heard moved on less than half the time between the two) is
+  // not followed: the program's beat goes on, and a sound device that stays stalled is
+  // replaced by whoever watches it.
   struct Steer {
     std::int64_t originShift = 0;
     bool jump = false;
@@ -53,7 +68,7 @@ class StreamGrid {
   Steer steer(std::int64_t now, std::int64_t pacerOrigin);
 
   static constexpr double kJumpSeconds = 0.005;
-  static constexpr double kLeastDriftSeconds = 0.0005;
+  static constexpr double kLeastDriftSeconds = 0.0001;
 
  private:
   std::int64_t framesIn(std::int64_t nanoseconds) const {
@@ -69,9 +84,14 @@ class StreamGrid {
   std::int64_t anchor_ = 0;
   std::int64_t readPlace_ = 0;
   std::int64_t readAt_ = 0;
+  std::int64_t earlierPlace_ = 0;  // the report before the last
+  std::int64_t earlierAt_ = 0;
+  bool earlierKnown_ = false;
   bool known_ = false;
+  bool stalled_ = false;   // the last report said the server does not play
+  bool jumpSeen_ = false;  // the last steer saw a jump, not yet followed
+  std::int64_t jumpFrames_ = 0;
   bool moving_ = false;
-  double drift_ = 0;  // frames: the reports' average difference from the pace
 };
 
 }  // namespace rhythmate::host

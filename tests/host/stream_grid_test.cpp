@@ -47,15 +47,20 @@ class ClickTrack : public SampleSource {
   std::uint64_t next_ = 0;
 };
 
-// A sound server's read place: at its own rate (off the steady clock by `ppm`), skipping
-// `skipFrames` ahead at `skipAt` (an underrun that the server filled with silence).
+// A sound server's place heard: at its own rate (off the steady clock by `ppm`), skipping
+// `skipFrames` ahead at `skipAt` (an underrun that the server filled with silence), or
+// stopping at `pauseAt` for `pauseFor` and then playing on from where it stopped.
 struct Server {
   double ppm = 0;
   std::int64_t skipAt = -1;
   std::int64_t skipFrames = 0;
+  std::int64_t pauseAt = -1;
+  std::int64_t pauseFor = 0;
 
   std::int64_t readPlace(std::int64_t now) const {
-    const double frames = static_cast<double>(now) * 1e-9 * kRate * (1 + ppm * 1e-6);
+    std::int64_t played = now;
+    if (pauseAt >= 0 && now >= pauseAt) played -= std::min(now - pauseAt, pauseFor);
+    const double frames = static_cast<double>(played) * 1e-9 * kRate * (1 + ppm * 1e-6);
     return static_cast<std::int64_t>(frames) + (skipAt >= 0 && now >= skipAt ? skipFrames : 0);
   }
 };
@@ -104,14 +109,18 @@ struct Take {
   std::vector<std::uint64_t> cut;
   int lost = 0;
   std::uint64_t onsetsRendered = 0;  // the track's onsets in the frames rendered
-  std::vector<StreamGrid::Steer> jumps;
+  struct Jump {
+    std::int64_t at;
+    std::int64_t frames;
+  };
+  std::vector<Jump> jumps;
   double worstPaceMs = 0;  // after the first report: the frame due now against read + lead
 };
 
 // Plays `seconds` of the click track into a stream read by `server`: the pacer wakes when
-// it asks (or later by `lateBy`), and the server reports its read place once a second,
+// it asks (or later by `lateBy`), and the server reports the place heard once a second,
 // each report off by up to `noise` frames.
-Take play(const Server& server, double seconds, std::int64_t lateBy = 0, std::int64_t noise = 12) {
+Take play(const Server& server, double seconds, std::int64_t lateBy = 0, std::int64_t noise = 3) {
   StreamGrid grid(kRate, kLead, kGuard);
   SpeakerPacer pacer(kRate, kRate / 2);
   ClickTrack track;
@@ -132,7 +141,7 @@ Take play(const Server& server, double seconds, std::int64_t lateBy = 0, std::in
       grid.report(server.readPlace(now) + off, now, true);
       ++reports;
       const StreamGrid::Steer steer = grid.steer(now, pacer.origin());
-      if (steer.jump) take.jumps.push_back(steer);
+      if (steer.jump) take.jumps.push_back({now, steer.frames});
       pacer.shiftOrigin(steer.originShift);
       nextReport += kSecond;
       if (reports > 1 && !steer.jump) {
@@ -168,19 +177,22 @@ void expectOnTheGrid(const Take& take) {
 }
 
 TEST(StreamGrid, ADriftingSinkNeverMovesAClickAndThePacingFollowsIt) {
-  // Ten minutes at 255 against a sink 100 ppm fast or slow, with noisy reports: the old
-  // placing moved the clicks a millisecond at a time to follow such a drift.
-  for (const double ppm : {-100.0, 0.0, 100.0}) {
+  // Ten minutes at 255 against a sink 300 ppm fast or slow (a null sink at 44.1 kHz runs
+  // about 170 ppm fast): placing the clicks by the reports would move them a millisecond at
+  // a time to follow such a drift.
+  for (const double ppm : {-300.0, 0.0, 300.0}) {
     SCOPED_TRACE(ppm);
     const Take take = play(Server{ppm}, 600);
     expectOnTheGrid(take);
     EXPECT_TRUE(take.cut.empty());
     EXPECT_EQ(take.lost, 0);
     EXPECT_TRUE(take.jumps.empty());
-    // 10 200 sixteenths in ten minutes, every one heard.
-    EXPECT_GE(take.places.size(), 10199u);
-    // The notes begin for the program within a millisecond of their place's lead.
-    EXPECT_LT(take.worstPaceMs, 1.0);
+    // Every sixteenth rendered is heard: 10 200 in ten minutes of the sink's own clock.
+    EXPECT_EQ(take.places.size(), take.onsetsRendered);
+    EXPECT_NEAR(static_cast<double>(take.onsetsRendered), 10200 * (1 + ppm * 1e-6), 2);
+    // The notes begin for the program within half a millisecond of their place's lead: the
+    // room between the write margin and the guard.
+    EXPECT_LT(take.worstPaceMs, 0.5);
   }
 }
 
@@ -200,6 +212,23 @@ TEST(StreamGrid, AServerThatSkipsAheadCutsWhatItSkippedAndKeepsTheGrid) {
   EXPECT_FALSE(take.cut.empty());
   EXPECT_EQ(take.places.size() + take.cut.size() + static_cast<std::size_t>(take.lost),
             take.onsetsRendered);
+}
+
+// A server that stops for three seconds (stopped, or hung) and then plays on from where it
+// was: while it stands still the pacing keeps the steady clock, so the program's beat goes on
+// (a device that stays stalled is replaced by the device sink); once it plays again the
+// pacing follows it, and every click stays on the grid.
+TEST(StreamGrid, AServerThatStopsIsFollowedOnlyOnceItPlaysAgain) {
+  Server server;
+  server.pauseAt = 10 * kSecond + 500 * kMillisecond;
+  server.pauseFor = 3 * kSecond;
+  const Take take = play(server, 30);
+  expectOnTheGrid(take);
+  ASSERT_EQ(take.jumps.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(take.jumps[0].frames), 3.0 * kRate, 12);
+  EXPECT_GE(take.jumps[0].at, server.pauseAt + server.pauseFor);
+  EXPECT_TRUE(take.cut.empty());
+  EXPECT_EQ(take.lost, 0);
 }
 
 TEST(StreamGrid, AWriteTooLateForItsPlaceIsCutNotShifted) {

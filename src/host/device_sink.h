@@ -1,7 +1,7 @@
 // The sound device with its silent stand-in. A device that stops asking for samples (a
 // stalled or vanished sound server) is replaced within a few periods by the clock-paced
-// silent sink, which goes on from the same frame, so the notes keep their grid; twice a
-// second the device is opened again, and once it runs the speaker goes back to it (a stream
+// silent sink, which goes on from the same frame, so the notes keep their grid; four times
+// a second the device is opened again, and once it runs the speaker goes back to it (a stream
 // that paces itself runs once its server reads it; another once it asks at its pace).
 // Each change is told once through takeNotice().
 //
@@ -22,7 +22,7 @@ class DeviceSink : public AudioSink {
  public:
   struct Timing {
     double stallSeconds = 0.04;  // no request for this long: the device has stalled
-    double retrySeconds = 0.5;   // between two attempts to open the device again
+    double retrySeconds = 0.25;  // between two attempts to open the device again
     double resumeSeconds = 0.5;  // after a stop, the device has this long to ask again
   };
 

@@ -598,6 +598,7 @@ void PulseStream::stop() {
 
 void PulseStream::notesQueued() {
   if (!connection_) return;
+  if (connection_->standingBy) standBy(false);  // notes to play: the sink is needed now
   Connection& c = *connection_;
   Locked lock(c.loop);
   if (c.source == nullptr) return;

@@ -164,6 +164,13 @@ void Pc::takeScreen() {
 }
 
 void Pc::presentDue() {
+  // A run queued but not yet begun (its first note starts on the sound thread a moment after
+  // it is queued): what waits, drawn before the notes were queued too, is shown when it is
+  // heard.
+  if (music_.waitingToSound()) {
+    for (int i = 0; i < heldCount_; ++i) heldAt(i).due = kAtNextNoteStart;
+    return;
+  }
   // Of the screens that are due, only the newest is shown: one flush, the latest picture.
   const double t = now();
   int latest = -1;

@@ -241,7 +241,7 @@ def control(seconds, log_path, rate=48000):
     import array
     import ctypes
 
-    class Spec(ctypes.Structure):
+    class SampleFormat(ctypes.Structure):
         _fields_ = [("format", ctypes.c_int), ("rate", ctypes.c_uint32),
                     ("channels", ctypes.c_uint8)]
 
@@ -299,10 +299,10 @@ def control(seconds, log_path, rate=48000):
     pa.pa_context_connect(context, None, 0, None)
     pa.pa_threaded_mainloop_start(loop)
     wait(lambda: pa.pa_context_get_state(context), 4)  # PA_CONTEXT_READY
-    spec = Spec(3, rate, 1)  # PA_SAMPLE_S16LE, mono
+    sample_format = SampleFormat(3, rate, 1)  # PA_SAMPLE_S16LE, mono
     # With PA_STREAM_ADJUST_LATENCY the sink gets (tlength - 2 minreq) / 2: 2.5 ms.
     attr = Attr(0xFFFFFFFF, int(1.005 * rate) * 2, 0, int(0.5 * rate) * 2, 0xFFFFFFFF)
-    stream = locked(lambda: pa.pa_stream_new(context, b"clicks", ctypes.byref(spec), None))
+    stream = locked(lambda: pa.pa_stream_new(context, b"clicks", ctypes.byref(sample_format), None))
     locked(lambda: pa.pa_stream_connect_playback(stream, None, ctypes.byref(attr), 0x2000,
                                                  None, None))
     wait(lambda: pa.pa_stream_get_state(stream), 2)  # PA_STREAM_READY

@@ -362,8 +362,10 @@ void DeviceSink::notesQueued() {
 bool DeviceSink::takeSoundEvent(SoundEvent& event) {
   Core& core = *core_;
   if (!core.onDevice.load(std::memory_order_relaxed)) return false;
-  std::lock_guard<std::mutex> lock(core.mutex);
-  return core.device && core.device->takeSoundEvent(event);
+  // Asked at every check point: while the watching thread holds the device, the events wait
+  // for the next one rather than the program's pass.
+  std::unique_lock<std::mutex> lock(core.mutex, std::try_to_lock);
+  return lock.owns_lock() && core.device && core.device->takeSoundEvent(event);
 }
 
 void DeviceSink::standBy(bool on) {

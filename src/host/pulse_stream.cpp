@@ -73,15 +73,7 @@ pa_usec_t microsecondsOf(std::int64_t nanoseconds) {
 
 struct PulseStream::Connection : SpeakerPacer::Output {
   explicit Connection(unsigned rate)
-      : pacer(rate, aheadFramesAt(rate)), grid(gridAt(rate, kSinkSeconds)), rate(rate) {}
-
-  // The sink takes the stream up to its whole buffer ahead of the place heard now: a click
-  // goes beyond that by the write margin, and one that can no longer reach the sink before
-  // its place may be taken is cut.
-  static StreamGrid gridAt(unsigned rate, double sinkSeconds) {
-    return StreamGrid(rate, static_cast<std::int64_t>((sinkSeconds + kWriteMarginSeconds) * rate),
-                      static_cast<std::int64_t>((sinkSeconds + kDeliverySeconds) * rate));
-  }
+      : pacer(rate, aheadFramesAt(rate)), grid(rate, 0, 0), rate(rate) {}
 
   // A tone is written up to a request's length ahead: the queue never grows past its
   // length for it, so the server keeps asking at its pace.
@@ -285,7 +277,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     if (standingBy) return;
     if (liveSince >= 0 && grid.moving()) {
       // The sink takes the short latency at the end of the long piece it has taken.
-      const bool settled = static_cast<double>(timing->sink_usec) * 1e-6 <= 2 * kSinkSeconds ||
+      const bool settled = static_cast<double>(timing->sink_usec) * 1e-6 <= 2 * sinkBuffer ||
                            static_cast<double>(now - liveSince) * 1e-9 >= kStandBySinkSeconds;
       if (!settled) return;
       liveSince = -1;
@@ -310,8 +302,10 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     schedule(now);
   }
 
-  // The write margin and the guard follow how quickly the server answers: each answer is a
-  // round trip through the same threads of the server that a click's write passes.
+  // The sink takes the stream up to its whole buffer ahead of the place heard now: a click
+  // goes beyond that by the write margin, and one that can no longer reach the sink within
+  // `delivery` before its place may be taken is cut. Both follow how quickly the server
+  // answers: each answer is a round trip through the same threads that a click's write passes.
   void setMargins(double margin, double delivery) {
     const auto lead = static_cast<std::int64_t>((sinkBuffer + margin) * rate);
     const std::int64_t change = lead - grid.lead();
@@ -514,7 +508,6 @@ bool PulseStream::open() {
       if (rate_ == 0) rate_ = answer.rate != 0 ? answer.rate : 48000;
       c->rate = rate_;
       c->pacer = SpeakerPacer(rate_, Connection::aheadFramesAt(rate_));
-      c->grid = Connection::gridAt(rate_, kSinkSeconds);
       // The longest piece, and the queued silence after it.
       c->gathered.reserve(
           static_cast<std::size_t>((kLongestWriteSeconds + 4 * kRequestSeconds) * rate_));
@@ -539,15 +532,14 @@ bool PulseStream::open() {
         // The server gives the sink its share of the length asked for: the sink's buffer
         // (never taken for less than asked). A click is played when the place heard reaches
         // it, a lead after its note began.
-        const double sinkBuffer =
-            std::max(kSinkSeconds, given->tlength < buffer.tlength
-                                       ? static_cast<double>(buffer.tlength - given->tlength) /
-                                             kFrameBytes / rate_
-                                       : 0.0);
-        c->sinkBuffer = sinkBuffer;
-        c->grid = Connection::gridAt(rate_, sinkBuffer);
-        c->latency.store(sinkBuffer + kWriteMarginSeconds);
+        if (given->tlength < buffer.tlength) {
+          c->sinkBuffer =
+              std::max(kSinkSeconds,
+                       static_cast<double>(buffer.tlength - given->tlength) / kFrameBytes / rate_);
+        }
       }
+      c->grid = StreamGrid(rate_, 0, 0);
+      c->setMargins(kWriteMarginSeconds, kDeliverySeconds);
       // Where the server reads, before any click is placed by it.
       c->askTiming(monotonicNanoseconds());
       if (!c->waitFor([&] { return c->grid.known(); })) return false;

@@ -56,6 +56,14 @@ void Pc::useSilentSink(unsigned sampleRate) {
   host_.audio->open();
 }
 
+template <typename First, typename Second>
+void Pc::traceNumbers(std::string_view name, First first, Second second) {
+  traceFields_ = std::to_string(first);
+  traceFields_ += '\t';
+  traceFields_ += std::to_string(second);
+  host_.trace->event(name, traceFields_);
+}
+
 void Pc::drainNoteStarts() {
   NoteOnset onset;
   bool begun = false;
@@ -64,10 +72,7 @@ void Pc::drainNoteStarts() {
     begun = true;
     lastFrame = onset.frame;
     if (!host_.trace) continue;
-    traceFields_ = std::to_string(onset.index);
-    traceFields_ += '\t';
-    traceFields_ += std::to_string(onset.frame);
-    host_.trace->event("note-start", traceFields_);
+    traceNumbers("note-start", onset.index, onset.frame);
   }
   if (!begun) return;
   // Screens drawn before the first note of a run began are shown when it is heard.
@@ -84,11 +89,8 @@ void Pc::traceSoundEvents() {
   SoundEvent event;
   while (host_.audio->takeSoundEvent(event)) {
     if (!host_.trace) continue;
-    traceFields_ = std::to_string(event.frame);
-    traceFields_ += '\t';
-    traceFields_ += std::to_string(event.frames);
-    host_.trace->event(event.kind == SoundEvent::Kind::ClickCut ? "click-cut" : "stream-jump",
-                       traceFields_);
+    traceNumbers(event.kind == SoundEvent::Kind::ClickCut ? "click-cut" : "stream-jump",
+                 event.frame, event.frames);
   }
 }
 

@@ -110,6 +110,9 @@ class Pc {
   void useSilentSink(unsigned sampleRate);
   void drainNoteStarts();
   void traceSoundEvents();
+  // One trace line of two numbers, in a string kept between passes (no allocation a note).
+  template <typename First, typename Second>
+  void traceNumbers(std::string_view name, First first, Second second);
   // A question waits (on) or is answered (off): the sink stands by only while no note is
   // queued or sounds.
   void standBySound(bool on);

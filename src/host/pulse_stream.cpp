@@ -18,6 +18,7 @@
 #include "host/sound_devices.h"
 #include "host/speaker_pacer.h"
 #include "host/stream_grid.h"
+#include "host/stream_lead.h"
 #include "host/terminal_restore.h"
 
 namespace rhythmate::host {
@@ -50,6 +51,15 @@ pa_buffer_attr bufferFor(double sinkSeconds, const pa_sample_spec& format) {
   buffer.prebuf = 0;  // plays at once, and goes on through a gap
   buffer.fragsize = static_cast<std::uint32_t>(-1);
   return buffer;
+}
+
+// The sink's share of the length asked for, as the server gave it: never taken for less
+// than asked.
+double sinkShareOf(const pa_buffer_attr& asked, const pa_buffer_attr& given, double askedSeconds,
+                   unsigned rate) {
+  if (given.tlength >= asked.tlength) return askedSeconds;
+  return std::max(askedSeconds,
+                  static_cast<double>(asked.tlength - given.tlength) / kFrameBytes / rate);
 }
 
 // The CLOCK_MONOTONIC moment a timing report held. A local server stamps it with its own
@@ -109,11 +119,16 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   std::atomic<std::uint64_t> requestCount{0};
   std::atomic<std::int64_t> framesAsked{0};  // since start()
   std::atomic<bool> reading{false};          // the sink reads the stream at the short latency
-  // The sink's buffer, the slowest answer of the server lately, and the output latency:
-  // the sink's buffer and the write margin that follows from those answers.
-  double sinkBuffer = kSinkSeconds;
+  // How far ahead the clicks go and how long a buffer the sink keeps: short for a run's
+  // first note, long while it plays. The slowest answer of the server lately widens the
+  // margin beyond the sink's buffer; the output latency is the two together.
+  StreamLead lead{StreamLead::kQuickSinkSeconds};
   double slowestAnswer = 0;
-  std::atomic<double> latency{kSinkSeconds + kWriteMarginSeconds};
+  double margin = StreamLead::kQuickMarginSeconds;
+  std::atomic<double> latency{StreamLead::kQuickSinkSeconds + StreamLead::kQuickMarginSeconds};
+  pa_buffer_attr askedBuffer{};  // the buffer asked for last
+  int bufferAsks = 0;            // asked for, not yet taken by the server
+  bool soundWritten = false;     // since the run's lead was last looked at
 
   // Standing by (a question waits): the sink's buffer is long, so the server wakes only a
   // few times a second. Back from it, the sink keeps its long buffer until the end of the
@@ -201,6 +216,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
                     PA_SEEK_ABSOLUTE);
     writePlace = std::max(writePlace, place + static_cast<std::int64_t>(gathered.size()));
     gathered.clear();
+    soundWritten = true;
   }
 
   // at < 0: no wake planned.
@@ -238,6 +254,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   }
 
   void pace(std::int64_t now) {
+    if (lead.settle(now)) placeAhead(lead.leadSinkSeconds(), lead.guardSinkSeconds());
     if (!grid.moving() || liveSince >= 0) {
       // Not read yet (or still at the long latency): asked again soon, so the first note can
       // begin once the sink reads at the short one.
@@ -245,9 +262,73 @@ struct PulseStream::Connection : SpeakerPacer::Output {
       schedule(now + kBeginWatchNanoseconds);
       return;
     }
-    if (!pacing()) return;
-    advance(now);
-    schedule(pacer.wakeAt());
+    if (pacing()) {
+      advance(now);
+      followRun(now);
+    }
+    scheduleNext(now);
+  }
+
+  // The next wake: the pacer's, and the end of the sink's long piece once it is asked short.
+  void scheduleNext(std::int64_t now) {
+    std::int64_t at = -1;
+    if (pacing()) at = pacer.wakeAt() >= 0 ? pacer.wakeAt() : now;
+    if (const std::int64_t settle = lead.settleAt(); settle >= 0) {
+      at = at < 0 ? settle : std::min(at, settle);
+    }
+    schedule(at);
+  }
+
+  // Once a run's first note is written, the run goes steadily; at rest, quickly again.
+  void followRun(std::int64_t now) {
+    const bool wrote = soundWritten;
+    soundWritten = false;
+    if (wrote) {
+      const double guardBefore = lead.guardSinkSeconds();
+      if (!lead.noteWritten()) return;
+      // What the longer lead makes due at once is written while the sink's buffer is still
+      // the short one, and only then is the long one asked for: the server takes the two
+      // in that order.
+      placeAhead(lead.leadSinkSeconds(), guardBefore);
+      advance(now);
+      soundWritten = false;
+      placeAhead(lead.leadSinkSeconds(), lead.guardSinkSeconds());
+      askSinkBuffer(lead.askedSinkSeconds());
+    } else if (source->atRest() && lead.atRest()) {
+      askSinkBuffer(lead.askedSinkSeconds());
+    }
+  }
+
+  void askSinkBuffer(double sinkSeconds) {
+    if (stream == nullptr) return;
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate, 1};
+    askedBuffer = bufferFor(sinkSeconds, format);
+    if (pa_operation* asked =
+            pa_stream_set_buffer_attr(stream, &askedBuffer, onBufferTaken, this)) {
+      ++bufferAsks;
+      pa_operation_unref(asked);
+    }
+  }
+
+  static void onBufferTaken(pa_stream*, int success, void* user) {
+    auto* self = static_cast<Connection*>(user);
+    if (self->bufferAsks > 0 && --self->bufferAsks > 0) return;  // a later ask is on its way
+    if (success != 0 && self->stream != nullptr) self->bufferTaken();
+  }
+
+  // The server has taken the buffer asked for last: the sink's share as it gave it.
+  void bufferTaken() {
+    const std::int64_t now = monotonicNanoseconds();
+    double share = lead.askedSinkSeconds();
+    if (const pa_buffer_attr* given = pa_stream_get_buffer_attr(stream)) {
+      share = sinkShareOf(askedBuffer, *given, share, rate);
+    }
+    const double guardBefore = lead.guardSinkSeconds();
+    lead.bufferTaken(now, share);
+    if (lead.guardSinkSeconds() != guardBefore) {
+      placeAhead(lead.leadSinkSeconds(), lead.guardSinkSeconds());
+    }
+    scheduleNext(now);
   }
 
   void askTiming(std::int64_t now) {
@@ -277,8 +358,9 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     if (standingBy) return;
     if (liveSince >= 0 && grid.moving()) {
       // The sink takes the short latency at the end of the long piece it has taken.
-      const bool settled = static_cast<double>(timing->sink_usec) * 1e-6 <= 2 * sinkBuffer ||
-                           static_cast<double>(now - liveSince) * 1e-9 >= kStandBySinkSeconds;
+      const bool settled =
+          static_cast<double>(timing->sink_usec) * 1e-6 <= 2 * lead.leadSinkSeconds() ||
+          static_cast<double>(now - liveSince) * 1e-9 >= kStandBySinkSeconds;
       if (!settled) return;
       liveSince = -1;
       began = true;
@@ -304,27 +386,31 @@ struct PulseStream::Connection : SpeakerPacer::Output {
 
   // The sink takes the stream up to its whole buffer ahead of the place heard now: a click
   // goes beyond that by the write margin, and one that can no longer reach the sink within
-  // `delivery` before its place may be taken is cut. Both follow how quickly the server
-  // answers: each answer is a round trip through the same threads that a click's write passes.
-  void setMargins(double margin, double delivery) {
-    const auto lead = static_cast<std::int64_t>((sinkBuffer + margin) * rate);
-    const std::int64_t change = lead - grid.lead();
-    grid.setLead(lead, static_cast<std::int64_t>((sinkBuffer + delivery) * rate));
+  // the delivery room before its place may be taken is cut. Both follow how quickly the
+  // server answers: each answer is a round trip through the same threads that a click's
+  // write passes.
+  void placeAhead(double leadSinkSeconds, double guardSinkSeconds) {
+    const double least = lead.leastMarginSeconds();
+    margin = std::clamp(slowestAnswer + 0.0005, least, std::max(least, kLongestWriteMarginSeconds));
+    const double delivery = std::clamp(slowestAnswer, kDeliverySeconds, margin / 2);
+    const auto frames = static_cast<std::int64_t>((leadSinkSeconds + margin) * rate);
+    const std::int64_t change = frames - grid.lead();
+    grid.setLead(frames, static_cast<std::int64_t>((guardSinkSeconds + delivery) * rate));
     // Frames due from now on go that much further ahead: they are rendered that much sooner.
-    pacer.shiftOrigin(-change * 1000000000 / static_cast<std::int64_t>(rate));
-    latency.store(sinkBuffer + margin, std::memory_order_relaxed);
+    if (change != 0) pacer.shiftOrigin(-change * 1000000000 / static_cast<std::int64_t>(rate));
+    latency.store(leadSinkSeconds + margin, std::memory_order_relaxed);
   }
 
   void followAnswerTime(std::int64_t answerNanoseconds) {
     // Forgets a slow answer over several seconds of reports, one a second.
     constexpr double kKept = 0.9;
     slowestAnswer = std::max(static_cast<double>(answerNanoseconds) * 1e-9, slowestAnswer * kKept);
-    const double margin =
-        std::clamp(slowestAnswer + 0.0005, kWriteMarginSeconds, kLongestWriteMarginSeconds);
-    const double delivery = std::clamp(slowestAnswer, kDeliverySeconds, margin / 2);
-    if (std::abs(margin - (latency.load(std::memory_order_relaxed) - sinkBuffer)) < 0.00025) return;
-    setMargins(margin, delivery);
-    schedule(monotonicNanoseconds());
+    const double least = lead.leastMarginSeconds();
+    const double wanted =
+        std::clamp(slowestAnswer + 0.0005, least, std::max(least, kLongestWriteMarginSeconds));
+    if (std::abs(wanted - margin) < 0.00025) return;
+    placeAhead(lead.leadSinkSeconds(), lead.guardSinkSeconds());
+    scheduleNext(monotonicNanoseconds());
   }
 
   static void onTiming(pa_stream*, int success, void* user) {
@@ -518,7 +604,7 @@ bool PulseStream::open() {
       if (c->stream == nullptr) return false;
       pa_stream_set_state_callback(c->stream, Connection::onStreamState, c.get());
       pa_stream_set_write_callback(c->stream, Connection::onRequest, c.get());
-      const pa_buffer_attr buffer = bufferFor(kSinkSeconds, format);
+      const pa_buffer_attr buffer = bufferFor(StreamLead::kQuickSinkSeconds, format);
       const char* device = sink_.empty() ? nullptr : sink_.c_str();
       if (pa_stream_connect_playback(c->stream, device, &buffer, PA_STREAM_ADJUST_LATENCY, nullptr,
                                      nullptr) < 0) {
@@ -529,17 +615,12 @@ bool PulseStream::open() {
       }
       if (const pa_buffer_attr* given = pa_stream_get_buffer_attr(c->stream)) {
         period_ = static_cast<double>(given->minreq) / kFrameBytes / rate_;
-        // The server gives the sink its share of the length asked for: the sink's buffer
-        // (never taken for less than asked). A click is played when the place heard reaches
-        // it, a lead after its note began.
-        if (given->tlength < buffer.tlength) {
-          c->sinkBuffer =
-              std::max(kSinkSeconds,
-                       static_cast<double>(buffer.tlength - given->tlength) / kFrameBytes / rate_);
-        }
+        // The server gives the sink its share of the length asked for: the sink's buffer.
+        // A click is played when the place heard reaches it, a lead after its note began.
+        c->lead = StreamLead(sinkShareOf(buffer, *given, StreamLead::kQuickSinkSeconds, rate_));
       }
       c->grid = StreamGrid(rate_, 0, 0);
-      c->setMargins(kWriteMarginSeconds, kDeliverySeconds);
+      c->placeAhead(c->lead.leadSinkSeconds(), c->lead.guardSinkSeconds());
       // Where the server reads, before any click is placed by it.
       c->askTiming(monotonicNanoseconds());
       if (!c->waitFor([&] { return c->grid.known(); })) return false;
@@ -582,10 +663,13 @@ void PulseStream::stop() {
   Locked lock(c.loop);
   if (c.source == nullptr) return;
   // Up to the moment of the stop: whoever pulls the speaker next goes on from there.
-  if (c.pacing()) c.advance(monotonicNanoseconds());
+  const std::int64_t now = monotonicNanoseconds();
+  if (c.pacing()) c.advance(now);
   c.source = nullptr;
   c.queuedAt = -1;
-  c.schedule(-1);
+  c.soundWritten = false;
+  if (c.lead.atRest()) c.askSinkBuffer(c.lead.askedSinkSeconds());
+  c.scheduleNext(now);
 }
 
 void PulseStream::notesQueued() {
@@ -605,11 +689,10 @@ void PulseStream::standBy(bool on) {
   Locked lock(c.loop);
   if (c.standingBy == on || c.stream == nullptr) return;
   c.standingBy = on;
-  const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, rate_, 1};
-  const pa_buffer_attr buffer = bufferFor(on ? kStandBySinkSeconds : kSinkSeconds, format);
-  if (pa_operation* asked = pa_stream_set_buffer_attr(c.stream, &buffer, nullptr, nullptr)) {
-    pa_operation_unref(asked);
-  }
+  // Back from standing by, the speaker is anchored anew: its next run starts quickly.
+  c.lead.reset();
+  c.placeAhead(c.lead.leadSinkSeconds(), c.lead.guardSinkSeconds());
+  c.askSinkBuffer(on ? kStandBySinkSeconds : c.lead.askedSinkSeconds());
   if (on) {
     // Nothing is paced meanwhile: the notes of a run wait until the sink is back.
     if (c.pacing()) c.advance(monotonicNanoseconds());

@@ -9,10 +9,11 @@
 // exact frame, and no report of the server's timing ever moves a click off the grid.
 //
 // States: closed --open()--> open (silent, the server reads queued silence) --start()-->
-// pacing (the speaker is rendered on the clock, its clicks written ahead of the place heard)
-// --stop()--> open. standBy(true) makes the sink's buffer long, and nothing is paced until
-// standBy(false) and the sink's return to the short buffer. A server that dies or refuses
-// the stream makes failed() true.
+// pacing (the speaker is rendered on the clock, its clicks written ahead of the place heard:
+// a run's first note a few milliseconds ahead, the rest of the run some thirty, see
+// StreamLead) --stop()--> open. standBy(true) makes the sink's buffer long, and nothing is paced
+// until standBy(false) and the sink's return to the short buffer. A server that dies or refuses the
+// stream makes failed() true.
 #pragma once
 
 #include <memory>
@@ -43,8 +44,8 @@ class PulseStream : public DeviceStream {
   bool failed() const override;
   // "PulseAudio, Null Output".
   std::string name() const override { return name_; }
-  // From a note's start to the moment it is played: the sink's buffer and the write margin;
-  // fixed once the stream is open.
+  // From a note's start to the moment it is played now: the sink's buffer and the write
+  // margin (longer while a run plays than for its first note).
   double outputLatency() const override;
   // When the frame is due on the pacing (steered by the server's reports), plus the latency.
   double heardAt(std::uint64_t speakerFrame) const override;
@@ -68,20 +69,16 @@ class PulseStream : public DeviceStream {
 
   // One request of the server: few wake-ups, yet a stall is seen within a few of them.
   static constexpr double kRequestSeconds = 0.5;
-  // The sink's own buffer asked for (the server may give more): the server wakes once a
-  // buffer, and a click is heard on average half a buffer after it is written.
-  static constexpr double kSinkSeconds = 0.003;
+  // The sink's buffer and the margin beyond it follow the run (see StreamLead): short for a
+  // run's first note, long while the run plays.
   // The sink's buffer while standing by: the longest a run may wait for the sink afterwards.
   static constexpr double kStandBySinkSeconds = 0.25;
-  // A click is written this much beyond the sink's buffer ahead of the place heard now: room
-  // for the pacing thread's wake, the mainloop's lock and the write's way to the sink. A
-  // write later than kDeliverySeconds before the sink may take its place is cut rather than
-  // heard in part.
-  static constexpr double kWriteMarginSeconds = 0.001;
+  // A write later than kDeliverySeconds before the sink may take its place is cut rather
+  // than heard in part.
   static constexpr double kDeliverySeconds = 0.0005;
   // On a busy machine the server answers more slowly, and a write takes as long to reach the
-  // sink as a question takes to be answered: the margin is then the slowest answer of the
-  // last several seconds and half a millisecond more, up to this much.
+  // sink as a question takes to be answered: the margin is then at least the slowest answer
+  // of the last several seconds and half a millisecond more, up to this much.
   static constexpr double kLongestWriteMarginSeconds = 0.02;
 
   struct Connection;  // the libpulse side, touched under the mainloop's lock

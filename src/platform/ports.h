@@ -95,6 +95,9 @@ class SampleSource {
   // sounds now (0 in its silent rest, or while nothing sounds). No note begins in them, so a
   // sink may render them ahead of the clock.
   virtual std::uint64_t framesSounding() const { return 0; }
+  // Called on the rendering thread between renders: nothing sounds, no pause runs and nothing
+  // waits (a run of notes is over).
+  virtual bool atRest() const { return framesToNextOnset() == kNoOnset && framesSounding() == 0; }
   // Called on the rendering thread: frames rendered so far (the frame of the next render).
   virtual std::uint64_t framesRendered() const { return 0; }
   // For a sink that slept while nothing was queued: renders frames that passed before the

@@ -192,6 +192,12 @@ std::uint64_t Speaker::framesToNextOnset() const {
   return end_ - position_;
 }
 
+bool Speaker::atRest() const {
+  const std::uint64_t stopTail = stopTail_.load(std::memory_order_acquire);
+  if (tail_.load(std::memory_order_acquire) != std::max(readPosition_, stopTail)) return false;
+  return !currentLives(stopTail) || position_ >= end_;
+}
+
 std::uint64_t Speaker::framesSounding() const {
   const std::uint64_t toneEnd = std::min(soundEnd_, end_);
   if (!currentLives(stopTail_.load(std::memory_order_acquire)) || position_ >= toneEnd) return 0;

@@ -63,6 +63,7 @@ class Speaker : public SampleSource {
   void renderHeld(float* out, std::size_t frames) override;
   std::uint64_t framesToNextOnset() const override;
   std::uint64_t framesSounding() const override;
+  bool atRest() const override;
   std::uint64_t framesRendered() const override { return position_; }
   std::uint64_t notesBegun() const override { return begunCount_.load(std::memory_order_relaxed); }
 

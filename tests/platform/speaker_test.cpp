@@ -85,5 +85,31 @@ TEST(SpeakerHeld, FramesRenderedHeldBeginNoNoteButLetTheSoundingOneEnd) {
   EXPECT_EQ(last, (NoteOnset{1, 1100}));
 }
 
+// A sink that goes back to its short buffer at rest must not take a beat's last pause, with
+// the next beat not yet queued, for the end of the run.
+TEST(SpeakerRest, OnlyOnceTheLastPauseHasEndedAndNothingWaits) {
+  MusicQueue queue;
+  queue.setSampleRate(48000);
+  SampleSource& speaker = queue.speaker();
+  EXPECT_TRUE(speaker.atRest());
+  // 1/64 at tempo 240 lasts 750 frames: a note, then a pause of as long.
+  queue.playMusic("MBT240O1C64P64");
+  EXPECT_FALSE(speaker.atRest());
+  std::vector<float> out(800);
+  speaker.render(out.data(), out.size());
+  // In the pause, with nothing after it: no onset waits and nothing sounds, yet the run goes on.
+  EXPECT_EQ(speaker.framesToNextOnset(), SampleSource::kNoOnset);
+  EXPECT_EQ(speaker.framesSounding(), 0u);
+  EXPECT_FALSE(speaker.atRest());
+  speaker.render(out.data(), out.size());
+  EXPECT_TRUE(speaker.atRest());
+  queue.playMusic("C64");
+  EXPECT_FALSE(speaker.atRest());
+  speaker.render(out.data(), 10);
+  queue.stopSound();
+  speaker.render(out.data(), 10);
+  EXPECT_TRUE(speaker.atRest());
+}
+
 }  // namespace
 }  // namespace rhythmate

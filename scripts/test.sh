@@ -153,7 +153,8 @@ if ((fast == 0)); then
   bash tests/install/install_test.sh build >"$logs/install.log" 2>&1
   status=$?
   ((status == 0)) || grep -E '^[^ ]|FAILED' "$logs/install.log"
-  record install $status "$(grep -c '  ok:' "$logs/install.log") passed, $(grep -c '  FAILED:' "$logs/install.log") failed (checks)"
+  lintian_note="$(grep -q '^  skipped: lintian' "$logs/install.log" && echo '; lintian not installed')"
+  record install $status "$(grep -c '  ok:' "$logs/install.log") passed, $(grep -c '  FAILED:' "$logs/install.log") failed (checks$lintian_note)"
 fi
 
 echo "== summary"

@@ -1,6 +1,7 @@
-// Any command-line answer text: typed as keys, checked as a rhythm and a tempo, read as the
-// keys of a track. Nothing may crash, every typed key must be a character the line input
-// takes, and the check must agree with the analysis about the line typed.
+// Any command-line answer text: typed as keys, checked as a rhythm and a tempo (and for what
+// the dialog would read otherwise), read as the keys of a track. Nothing may crash, every
+// typed key must be a character the line input takes, and the check must agree with the
+// analysis about the line typed.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,7 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RhythmVerdict verdict = checkRhythmAnswer(codes);
     check(verdict.accepted ? verdict.beatCount >= 1 && verdict.beatCount <= 128
                            : verdict.illegalInterval >= 1 && verdict.illegalInterval <= 128);
-    isTempoNumber(codes);
+    // A refusal names an item of the line as typed and says what it reads as.
+    if (verdict.accepted) {
+      if (const auto misread = misreadRhythm(codes)) {
+        check(misread->item >= 0 && misread->item <= 128 && !misread->reading.empty());
+        check(refusalOf(text, *misread).find("' reads as ") != std::string::npos);
+      }
+    }
+    if (isTempoNumber(codes)) {
+      if (const auto misread = misreadTempo(codes)) check(!refusalOf(text, *misread).empty());
+    }
   } else {
     check(!problem.empty());
   }

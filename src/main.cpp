@@ -48,7 +48,8 @@ bool longerThanALine(const char* option, const std::optional<std::string>& value
   return true;
 }
 
-// Nothing, with one line on stderr, when an answer is one the dialog would not take.
+// Nothing, with one line on stderr, when an answer is one the dialog would not take, or
+// would take otherwise than it was typed.
 std::optional<CheckedAnswers> checkAnswers(const host::HostOptions& options) {
   std::string problem;
   const std::optional<host::DialogAnswers> answers = host::dialogAnswers(options, problem);
@@ -69,12 +70,22 @@ std::optional<CheckedAnswers> checkAnswers(const host::HostOptions& options) {
                 << "': interval " << verdict.illegalInterval << " has an illegal size\n";
       return std::nullopt;
     }
+    if (const std::optional<Misreading> misread = misreadRhythm(answers->rhythmCodes)) {
+      std::cerr << "rhythmate: --rhythm: " << refusalOf(*options.rhythmAnswer, *misread) << '\n';
+      return std::nullopt;
+    }
     checked.beatCount = verdict.beatCount;
   }
-  if (options.tempoAnswer && !isTempoNumber(answers->tempoCodes)) {
-    std::cerr << "rhythmate: bad value for --tempo: '" << shown(*options.tempoAnswer)
-              << "': not a number\n";
-    return std::nullopt;
+  if (options.tempoAnswer) {
+    if (!isTempoNumber(answers->tempoCodes)) {
+      std::cerr << "rhythmate: bad value for --tempo: '" << shown(*options.tempoAnswer)
+                << "': not a number\n";
+      return std::nullopt;
+    }
+    if (const std::optional<Misreading> misread = misreadTempo(answers->tempoCodes)) {
+      std::cerr << "rhythmate: --tempo: " << refusalOf(*options.tempoAnswer, *misread) << '\n';
+      return std::nullopt;
+    }
   }
   return checked;
 }

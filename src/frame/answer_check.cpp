@@ -1,9 +1,14 @@
 #include "frame/answer_check.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/context.h"
+#include "core/rhythm_model.h"
 #include "platform/pc.h"
 #include "rhythm/interval_conversion.h"
 #include "rhythm/rhythm_analysis.h"
@@ -58,15 +63,43 @@ HostPorts unseenPorts() {
   return ports;
 }
 
-bool isDigit(char c) {
-  return c >= '0' && c <= '9';
+// The items of a line as the analysis splits it: runs of characters other than the blank.
+std::vector<std::string_view> itemsOf(std::string_view line) {
+  std::vector<std::string_view> items;
+  std::size_t pos = 0;
+  while ((pos = line.find_first_not_of(' ', pos)) != std::string_view::npos) {
+    const std::size_t end = std::min(line.find(' ', pos), line.size());
+    items.push_back(line.substr(pos, end - pos));
+    pos = end;
+  }
+  return items;
 }
 
-// Moves past a run of digits; true when there was at least one.
-bool skipDigits(std::string_view text, std::size_t& pos) {
-  const std::size_t from = pos;
-  while (pos < text.size() && isDigit(text[pos])) ++pos;
-  return pos > from;
+std::string beatsOf(int count, int interval) {
+  const std::string accented = interval < 0 ? "accented " : "";
+  const std::string length = std::to_string(std::abs(interval));
+  if (count == 1) return "one " + accented + "beat of " + length;
+  return std::to_string(count) + " " + accented + "beats of " + length;
+}
+
+// What is left after the number: another number run into it, or something else.
+std::string tailAdvice(std::string_view rest) {
+  const bool anotherNumber = rest.find_first_of("0123456789") != std::string_view::npos;
+  return anotherNumber ? "separate beats with blanks" : "write the number alone";
+}
+
+std::string signedValue(const LeadingNumber& number) {
+  const std::int64_t magnitude = roundedMagnitude(number);
+  return (number.negative && magnitude != 0 ? "-" : "") + std::to_string(magnitude);
+}
+
+// At most kMaxShown bytes of UTF-8 text, never ending inside a character.
+std::string shortened(std::string_view text) {
+  constexpr std::size_t kMaxShown = 60;
+  if (text.size() <= kMaxShown) return std::string(text);
+  std::size_t cut = kMaxShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "...";
 }
 
 }  // namespace
@@ -97,21 +130,57 @@ RhythmVerdict checkRhythmAnswer(std::string_view rhythmCodes) {
 }
 
 bool isTempoNumber(std::string_view answer) {
-  if (!readLeadingNumber(answer).found) return false;
-  // The reading found a number at the start; nothing but blanks may follow it.
-  std::size_t pos = answer.find_first_not_of(' ');
-  if (answer[pos] == '+' || answer[pos] == '-') ++pos;
-  const bool whole = skipDigits(answer, pos);
-  if (pos < answer.size() && answer[pos] == '.') {
-    ++pos;
-    if (!skipDigits(answer, pos) && !whole) return false;
+  const LeadingNumber number = readLeadingNumber(answer);
+  // Nothing but blanks may follow the number the reading finds.
+  return number.found && answer.find_first_not_of(' ', number.end) == std::string_view::npos;
+}
+
+std::optional<Misreading> misreadRhythm(std::string_view rhythmCodes) {
+  const std::vector<std::string_view> items = itemsOf(rhythmCodes);
+  if (items.size() > static_cast<std::size_t>(kMaxBeats)) {
+    return Misreading{0, "its first " + std::to_string(kMaxBeats) + " beats",
+                      "a bar holds at most " + std::to_string(kMaxBeats) + " beats"};
   }
-  if (pos < answer.size() && (answer[pos] == 'E' || answer[pos] == 'e')) {
-    ++pos;
-    if (pos < answer.size() && (answer[pos] == '+' || answer[pos] == '-')) ++pos;
-    if (!skipDigits(answer, pos)) return false;
+  // "-n L": n beats of L, as the analysis expands it.
+  const bool shorthand = items.size() == 2 && convertInterval(items[0]) < 0;
+  const int count = shorthand ? std::min(-convertInterval(items[0]), kMaxBeats) : 1;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const LeadingNumber number = readLeadingNumber(items[i]);
+    // An item without a number, or out of range, is an interval of 0 that the analysis refuses.
+    if (!number.found || convertInterval(items[i]) == 0) continue;
+    const int item = static_cast<int>(i) + 1;
+    const bool isCount = shorthand && i == 0;
+    const std::string reading = shorthand ? beatsOf(count, convertInterval(items[1]))
+                                          : beatsOf(1, convertInterval(items[i]));
+    const std::string_view rest = items[i].substr(number.end);
+    if (!rest.empty()) return Misreading{item, reading, tailAdvice(rest)};
+    if (number.fraction != FractionPart::Zero) {
+      return Misreading{item, reading, isCount ? "give a whole number" : "give whole sixteenths"};
+    }
+    if (isCount && count < -convertInterval(items[0])) {
+      return Misreading{item, reading,
+                        "a bar holds at most " + std::to_string(kMaxBeats) + " beats"};
+    }
   }
-  return answer.find_first_not_of(' ', pos) == std::string_view::npos;
+  return std::nullopt;
+}
+
+std::optional<Misreading> misreadTempo(std::string_view tempoCodes) {
+  const LeadingNumber number = readLeadingNumber(tempoCodes);
+  // A huge reading counts by its sign alone, whatever its fraction.
+  if (!number.found || number.huge || number.fraction == FractionPart::Zero) return std::nullopt;
+  return Misreading{0, signedValue(number), "give a whole number"};
+}
+
+std::string refusalOf(std::string_view typed, const Misreading& misreading) {
+  std::string_view quoted = typed;
+  if (misreading.item > 0) {
+    const std::vector<std::string_view> items = itemsOf(typed);
+    if (static_cast<std::size_t>(misreading.item) <= items.size()) {
+      quoted = items[static_cast<std::size_t>(misreading.item) - 1];
+    }
+  }
+  return "'" + shortened(quoted) + "' reads as " + misreading.reading + "; " + misreading.advice;
 }
 
 }  // namespace rhythmate

@@ -39,6 +39,7 @@ LeadingNumber readLeadingNumber(std::string_view text) {
   bool anyDigit = !digits.empty();
   if (!anyDigit) return LeadingNumber{};
   result.found = true;
+  result.end = pos;
 
   // The exponent counts only when at least one digit follows its letter and sign.
   std::int64_t exponent = 0;
@@ -55,6 +56,7 @@ LeadingNumber readLeadingNumber(std::string_view text) {
         ++look;
       }
       if (exponentNegative) exponent = -exponent;
+      result.end = look;
     }
   }
 

@@ -6,6 +6,7 @@
 // approximation, and no reading can overflow a machine type.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,6 +23,7 @@ struct LeadingNumber {
   bool huge = false;
   std::int64_t integerPart = 0;  // magnitude, below one million
   FractionPart fraction = FractionPart::Zero;
+  std::size_t end = 0;  // when found: the position just after the number in the text
 };
 
 // Reads the number at the start of text (leading blanks skipped); found is false when the

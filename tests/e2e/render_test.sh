@@ -98,6 +98,9 @@ while IFS='|' read -r arguments line; do
 done <<'CASES'
 --rhythm="4 x 4" --bars=4|rhythmate: bad value for --rhythm: '4 x 4': interval 2 has an illegal size
 --rhythm=4 --tempo=fast --bars=4|rhythmate: bad value for --tempo: 'fast': not a number
+--rhythm="3+3+2" --bars=4|rhythmate: --rhythm: '3+3+2' reads as one beat of 3; separate beats with blanks
+--rhythm="4,4,4" --bars=4|rhythmate: --rhythm: '4,4,4' reads as one beat of 4; separate beats with blanks
+--rhythm=4 --tempo=96.5 --bars=4|rhythmate: --tempo: '96.5' reads as 96; give a whole number
 --rhythm=4 --bars=0|rhythmate: bad value for --bars: '0'
 --rhythm=4 --bars=100001|rhythmate: bad value for --bars: '100001'
 --rhythm=4 --seconds=0|rhythmate: bad value for --seconds: '0'
@@ -112,6 +115,9 @@ done <<'CASES'
 --rhythm=4 --bars=1 --trace="$tracks/trace"|rhythmate: --trace cannot be used with --render
 --rhythm=4 --bars=1 --audio=none|rhythmate: --audio cannot be used with --render
 CASES
+render --render="$tracks/bad.wav" --rhythm="3+3+2" --bars=4
+check_equal "a misread rhythm: that one line and nothing more" 1 "$(wc -l <"$err")"
+check_equal "a misread rhythm: no file" "" "$(ls -A "$tracks")"
 
 echo "a write that fails: one line, status 1, no file"
 small="$E2E_WORK/small"

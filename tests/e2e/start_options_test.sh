@@ -27,7 +27,7 @@ while IFS='|' read -r rhythm tempo accents video signature shown_tempo accent_fi
 done <<'CASES'
 -4 4 6|90|yes|c|14/16| 90|─On
 -3 6|1000|no|m|9/8|255|Off
-4 4 4 4|31.5|yes|h|4/4| 32|─On
+4 4 4 4|31|yes|h|4/4| 32|─On
 CASES
 
 echo "the questions without an option take their defaults"
@@ -70,12 +70,18 @@ done <<'CASES'
 --tempo=120bpm|rhythmate: bad value for --tempo: '120bpm': not a number
 --tempo=|rhythmate: bad value for --tempo: '': not a number
 --rhythm=4 €|rhythmate: --rhythm: the character at byte 3 cannot be typed
+--rhythm=3+3+2|rhythmate: --rhythm: '3+3+2' reads as one beat of 3; separate beats with blanks
+--rhythm=4,4,4|rhythmate: --rhythm: '4,4,4' reads as one beat of 4; separate beats with blanks
+--rhythm=-4 4.5 6|rhythmate: --rhythm: '4.5' reads as one beat of 4; give whole sixteenths
+--rhythm=-200 4|rhythmate: --rhythm: '-200' reads as 128 beats of 4; a bar holds at most 128 beats
+--tempo=96.5|rhythmate: --tempo: '96.5' reads as 96; give a whole number
 --video=x|rhythmate: bad value for --video: 'x'
 --accents=maybe|rhythmate: bad value for --accents: 'maybe'
 CASES
 # The dialog takes 1000 characters of a line: a longer answer would be cut without a word.
+# (125 beats written with leading zeros: a bar holds at most 128.)
 line=""
-while ((${#line} < 1000)); do line+="4 "; done
+while ((${#line} < 1000)); do line+="0000004 "; done
 for option in --rhythm --tempo; do
   "$RHYTHMATE_BIN" --audio=none "$option=${line}4" </dev/null >/dev/null 2>"$err"
   check_equal "$option of 1001 characters: exit status" 2 "$?"
@@ -86,7 +92,7 @@ done
 "$RHYTHMATE_BIN" --audio=none --rhythm="$line" </dev/null >/dev/null 2>"$err"
 check_equal "--rhythm of 1000 characters: taken, up to the terminal check" \
   "rhythmate: standard input and output must be a terminal" "$(cat "$err")"
-for argument in "--rhythm=4 x 4" "--tempo=fast"; do
+for argument in "--rhythm=4 x 4" "--tempo=fast" "--rhythm=3+3+2" "--tempo=96.5"; do
   "$RHYTHMATE_BIN" --audio=none "$argument" </dev/null >/dev/null 2>"$err"
   check_equal "$argument: exactly one line" 1 "$(wc -l <"$err")"
 done
@@ -98,5 +104,20 @@ check_equal "a rejected rhythm on a terminal: exit status" 2 "$(exit_status)"
 check "a rejected rhythm on a terminal: the line shows" \
   wait_for_text "rhythmate: bad value for --rhythm: '4 0 4': interval 2 has an illegal size" 2
 check_equal "a rejected rhythm on a terminal: the screen was never taken" 0 "$(pane_flag alternate_on)"
+
+# A rhythm the dialog would read otherwise than typed: refused the same way, and the
+# terminal is left exactly as the shell had it.
+start_rhythmate -- -V
+wait_for_end 10 || fail "the baseline run did not end"
+baseline="$(terminal_settings)"
+start_rhythmate -- --audio=none --rhythm="3+3+2"
+check "a misread rhythm on a terminal: the program ends" wait_for_end 10
+check_equal "a misread rhythm on a terminal: exit status" 2 "$(exit_status)"
+check_equal "a misread rhythm on a terminal: the one line, between the shell's lines" \
+  "shell before the program|rhythmate: --rhythm: '3+3+2' reads as one beat of 3; separate beats with blanks|RHYTHMATE-ENDED" \
+  "$(screen_text | grep -v '^$' | paste -sd '|')"
+check_equal "a misread rhythm on a terminal: the screen was never taken" 0 "$(pane_flag alternate_on)"
+check_equal "a misread rhythm on a terminal: stty -a as before" "$baseline" "$(terminal_settings)"
+check_equal "a misread rhythm on a terminal: keypad in local mode" 0 "$(pane_flag keypad_flag)"
 
 finish

@@ -98,6 +98,23 @@ TEST(LeadingNumber, ClassifiesTheFractionAgainstOneHalf) {
   EXPECT_FALSE(readLeadingNumber("-x").found);
 }
 
+// Where the reading stops: the rest of an item is what the reading leaves out. An exponent
+// letter without digits is not part of the number.
+TEST(LeadingNumber, EndsWhereTheReadingStops) {
+  struct Case {
+    const char* text;
+    std::size_t end;
+  };
+  for (const Case& c :
+       {Case{"3+3+2", 1}, Case{"  4,4", 3}, Case{"-4", 2}, Case{"+12x", 3}, Case{"4.5x", 3},
+        Case{"5.", 2}, Case{".5", 2}, Case{"1e", 1}, Case{"1e+", 1}, Case{"1E2x", 3},
+        Case{"2.5E+1", 6}, Case{"0E5", 3}, Case{"1E999", 5}, Case{"4 4", 1}}) {
+    const LeadingNumber number = readLeadingNumber(c.text);
+    EXPECT_TRUE(number.found) << c.text;
+    EXPECT_EQ(number.end, c.end) << c.text;
+  }
+}
+
 TEST(LeadingNumber, SurvivesVeryLongItems) {
   std::string digits(5000, '9');
   EXPECT_EQ(convertInterval(digits), 0);

@@ -124,15 +124,6 @@ class RenderProgress {
 
 // --render: the program on the virtual clock, what it plays written to the track's file.
 int renderToFile(const host::HostOptions& options, const CheckedAnswers& answers) {
-  // A track is written on the virtual clock: no sound goes out and no live events happen.
-  for (const auto& [given, name] :
-       {std::pair{!options.tracePath.empty(), "--trace"},
-        std::pair{options.audio != host::AudioChoice::Auto, "--audio"}}) {
-    if (given) {
-      std::cerr << "rhythmate: " << name << " cannot be used with --render\n";
-      return host::kExitUsage;
-    }
-  }
   std::string problem;
   std::optional<host::TrackPlan> plan = host::planTrack(options, problem);
   if (!plan) {
@@ -204,7 +195,7 @@ int run(const host::HostOptions& options, const CheckedAnswers& answers) {
 int main(int argc, char** argv) {
   const host::ParsedOptions parsed = host::parseHostOptions(argc, argv);
   if (!parsed.options) {
-    std::cerr << parsed.error << '\n' << host::usageText();
+    std::cerr << parsed.error << '\n' << host::tryHelpText();
     return host::kExitUsage;
   }
   const host::HostOptions& options = *parsed.options;

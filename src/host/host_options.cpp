@@ -269,13 +269,15 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
       }
     }
   } else {
+    // A track is written on the virtual clock: no sound goes out and no live events happen.
+    if (!options.tracePath.empty())
+      return failure("rhythmate: --trace cannot be used with --render");
+    if (options.audio != AudioChoice::Auto) {
+      return failure("rhythmate: --audio cannot be used with --render");
+    }
     if (!options.rhythmAnswer) return failure("rhythmate: --render needs --rhythm");
     if (options.renderBars.has_value() == options.renderSeconds.has_value()) {
       return failure("rhythmate: --render needs either --bars or --seconds");
-    }
-    if (options.renderPath == options.tracePath ||
-        (options.audio == AudioChoice::Wav && options.renderPath == options.wavPath)) {
-      return failure("rhythmate: the rendered track must be a file of its own");
     }
   }
   return ParsedOptions{options, {}};
@@ -288,15 +290,17 @@ ParsedOptions parseHostOptions(int argc, const char* const* argv) {
 }
 
 std::string usageText() {
-  return "Usage: rhythmate [--audio=auto|pulse|alsa|jack[:DEVICE]|none|wav:PATH] "
-         "[--volume=PERCENT]\n"
-         "                 [--display=pages40|pages80|single] [--trace=PATH]\n"
-         "                 [--video=c|b|m|h] [--rhythm=TEXT] [--tempo=NUMBER] [--accents=yes|no]\n"
-         "                 [--start] [--list-devices] [-h|--help] [-V|--version]\n"
-         "       rhythmate --render=PATH --rhythm=TEXT [--tempo=NUMBER] [--accents=yes|no]\n"
-         "                 (--bars=N | --seconds=S) [--at=BAR:KEYS ...]\n"
-         "  --audio=auto         a running JACK server, else PulseAudio or PipeWire, else ALSA,\n"
-         "                       else silence (default)\n"
+  // Every line fits a terminal of 80 columns.
+  return "Usage: rhythmate [--audio=auto|pulse|alsa|jack[:DEVICE]|none|wav:PATH]\n"
+         "                 [--volume=PERCENT] [--display=pages40|pages80|single]\n"
+         "                 [--trace=PATH] [--video=c|b|m|h] [--rhythm=TEXT]\n"
+         "                 [--tempo=NUMBER] [--accents=yes|no] [--start]\n"
+         "       rhythmate --render=PATH --rhythm=TEXT [--tempo=NUMBER]\n"
+         "                 [--accents=yes|no] (--bars=N | --seconds=S)\n"
+         "                 [--at=BAR:KEYS ...]\n"
+         "       rhythmate --list-devices | -h | --help | -V | --version\n"
+         "  --audio=auto         a running JACK server, else PulseAudio or PipeWire,\n"
+         "                       else ALSA, else silence (default)\n"
          "  --audio=pulse[:DEV]  PulseAudio or PipeWire; alsa[:DEV] ALSA; jack[:DEV] JACK\n"
          "  --audio=none         play silently, paced by the clock\n"
          "  --audio=wav:PATH     write what the speaker plays to a 48 kHz mono WAV file\n"
@@ -305,11 +309,13 @@ std::string usageText() {
          "  --display=pages40    eight video pages and the 40-column mode (default)\n"
          "  --display=pages80    video pages without the 40-column mode\n"
          "  --display=single     one video page (monochrome adapter)\n"
-         "  --trace=PATH         write one line per note, beat, bar and screen update to PATH\n"
+         "  --trace=PATH         write one line per note, beat, bar and screen update\n"
+         "                       to PATH\n"
          "  --video=c|b|m|h      answer the video-type question (colour, black and white,\n"
          "                       monochrome with grey, Hercules)\n"
-         "  --rhythm=TEXT        answer the rhythm question, e.g. --rhythm=\"-4 4 6\"\n"
-         "  --tempo=NUMBER       answer the tempo question (32 to 255)\n"
+         "  --rhythm=TEXT        answer the rhythm question: beat intervals in sixteenths\n"
+         "                       separated by blanks, e.g. --rhythm=\"-4 4 6\"\n"
+         "  --tempo=NUMBER       answer the tempo question: a whole number (32 to 255)\n"
          "  --accents=yes|no     answer the accents question\n"
          "  --start              start the run once the Main page shows\n"
          "  --render=PATH        write the track to a WAV file instead of playing it\n"
@@ -318,6 +324,10 @@ std::string usageText() {
          "  --at=BAR:KEYS        with --render: press KEYS at the start of bar BAR\n"
          "  -h, --help           show this text\n"
          "  -V, --version        show the version\n";
+}
+
+std::string tryHelpText() {
+  return "Try 'rhythmate --help' for more information.\n";
 }
 
 std::string versionText() {

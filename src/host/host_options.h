@@ -66,6 +66,8 @@ ParsedOptions parseHostOptions(int argc, const char* const* argv);
 
 // The usage text (several lines, ending in a line end).
 std::string usageText();
+// The line after the one that names a bad option (ending in a line end).
+std::string tryHelpText();
 // One line: the program name, version and release date.
 std::string versionText();
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Host options: bad ones exit 2 with the usage on stderr; --help and --version print to
-# stdout and exit 0 even without a terminal; without a terminal the program exits 1.
+# Host options: a bad one exits 2 with its line and a pointer to --help on stderr; --help
+# and --version print to stdout and exit 0 even without a terminal; without a terminal the
+# program exits 1.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 require_binary
@@ -18,8 +19,8 @@ echo "bad options"
 while IFS='|' read -r argument line; do
   run_plain $argument
   check_equal "$argument: exit status" 2 "$status"
-  check_equal "$argument: first line of stderr" "$line" "$(head -n 1 "$err")"
-  check "$argument: the usage follows on stderr" grep -q '^Usage: rhythmate ' "$err"
+  check_equal "$argument: stderr" \
+    "$line|Try 'rhythmate --help' for more information." "$(paste -sd '|' "$err")"
   check_equal "$argument: nothing on stdout" "" "$(cat "$out")"
 done <<'CASES'
 --bogus|rhythmate: unknown option '--bogus'
@@ -34,6 +35,7 @@ rhythm.txt|rhythmate: unknown option 'rhythm.txt'
 --audio|rhythmate: --audio needs a value
 --volume=101|rhythmate: bad value for --volume: '101'
 --volume abc|rhythmate: bad value for --volume: 'abc'
+--render=t.wav --rhythm=4 --bars=1 --audio=none|rhythmate: --audio cannot be used with --render
 CASES
 
 echo "--help and --version, long and short"
@@ -43,6 +45,7 @@ for flag in --help -h; do
   check "$flag: the usage on stdout" grep -q '^Usage: rhythmate \[--audio=auto|pulse|alsa|jack\[:DEVICE\]|none|wav:PATH\]' "$out"
   check "$flag: every option named" grep -q -- '--display=pages40|pages80|single' "$out"
   check_equal "$flag: nothing on stderr" "" "$(cat "$err")"
+  check_equal "$flag: every line fits 80 columns" "" "$(awk 'length($0) > 79' "$out")"
 done
 
 for flag in --version -V; do

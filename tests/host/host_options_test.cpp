@@ -119,7 +119,8 @@ TEST(HostOptions, AnswersAndRenderOptionsAreRead) {
   EXPECT_EQ(render.options->keysAtBars[0].keys, "5>");
   EXPECT_EQ(render.options->keysAtBars[1].bar, 3);
   EXPECT_EQ(render.options->keysAtBars[1].keys, "{Home}");
-  const ParsedOptions seconds = parse({"--render=t.wav", "--rhythm=4", "--seconds=2.5"});
+  const ParsedOptions seconds =
+      parse({"--render=t.wav", "--rhythm=4", "--seconds=2.5", "--audio=auto"});
   ASSERT_TRUE(seconds.options) << seconds.error;
   EXPECT_EQ(seconds.options->renderSeconds, 2.5);
 }
@@ -161,6 +162,13 @@ TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
       {{"--audio=wav:x", "--trace=x"},
        "rhythmate: the trace and the WAV file must be different files"},
       {{"--audio=none", "--bogus", "--help"}, "rhythmate: unknown option '--bogus'"},
+      // A track is written on the virtual clock: nothing plays live.
+      {{"--render=a.wav", "--rhythm=4", "--bars=1", "--trace=t"},
+       "rhythmate: --trace cannot be used with --render"},
+      {{"--render=a.wav", "--rhythm=4", "--bars=1", "--audio=none"},
+       "rhythmate: --audio cannot be used with --render"},
+      {{"--render=a.wav", "--rhythm=4", "--bars=1", "--audio=wav:a.wav"},
+       "rhythmate: --audio cannot be used with --render"},
   };
   for (const Case& c : cases) {
     const ParsedOptions parsed = parse(c.arguments);
@@ -205,6 +213,12 @@ TEST(HostOptions, UsageNamesEveryOptionAndVersionNamesTheRelease) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.back(), '\n');
+  // Every line fits a terminal of 80 columns without wrapping.
+  std::size_t from = 0;
+  for (std::size_t end; (end = usage.find('\n', from)) != std::string::npos; from = end + 1) {
+    EXPECT_LE(end - from, 79u) << usage.substr(from, end - from);
+  }
+  EXPECT_EQ(tryHelpText(), "Try 'rhythmate --help' for more information.\n");
   EXPECT_EQ(versionText().rfind("rhythmate ", 0), 0u);
   EXPECT_NE(versionText().find(RHYTHMATE_VERSION_TEXT), std::string::npos);
   EXPECT_NE(versionText().find(RHYTHMATE_RELEASE_DATE), std::string::npos);

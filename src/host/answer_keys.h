@@ -42,6 +42,8 @@ class AnsweringKeys : public KeySource {
   AnsweringKeys(std::unique_ptr<KeySource> user, std::span<const KeyStroke> keys);
 
   bool poll(KeyStroke& key) override;
+  // The underlying source's own deadlines (a lone ESC, a notice to end) still wake the wait.
+  double secondsUntilDue() const override { return user_ ? user_->secondsUntilDue() : -1; }
   // Tells when the program has taken the keys typed so far (its keyboard buffer is empty).
   // Set once the PC exists; until then a key is typed at every check point.
   void setTaken(std::function<bool()> taken) { taken_ = std::move(taken); }

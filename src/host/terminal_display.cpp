@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "host/real_time_source.h"
+#include "host/terminal_restore.h"
 #include "platform/cp437.h"
 
 namespace rhythmate::host {
@@ -172,7 +173,8 @@ void spellHalves(std::vector<std::uint16_t>& cells, int columns) {
   }
 }
 
-TerminalDisplay::TerminalDisplay(TerminalSession& session) : session_(session) {
+TerminalDisplay::TerminalDisplay(TerminalSession& session)
+    : session_(session), sizeRequest_(session.sizeKnown()) {
   const std::string acsc = session_.capability("acsc");
   const std::string letters = session_.capability("smacs").empty() ? "" : lineDrawingLetters(acsc);
   for (int code = 0; code < 256; ++code) {
@@ -227,7 +229,15 @@ void TerminalDisplay::resume() {
   if (cells_.empty()) refresh();
 }
 
+double TerminalDisplay::dueAt() const {
+  double due = noticeUntil_ > 0 ? noticeUntil_ : -1;
+  const double sizeAnswer = sizeRequest_.awaitingUntil();
+  if (awaitingShown_ && sizeAnswer > 0 && (due < 0 || sizeAnswer < due)) due = sizeAnswer;
+  return due;
+}
+
 void TerminalDisplay::tick() {
+  if (awaitingShown_ && !sizeRequest_.awaiting(now()) && !cells_.empty()) drawScreen();
   if (notice_.empty() || noticeUntil_ == 0 || now() < noticeUntil_) return;
   notice_.clear();
   noticeUntil_ = 0;
@@ -248,26 +258,52 @@ void TerminalDisplay::clearNoticeOutside() {
   clearPending_ = true;  // rows outside the screen were cleared
 }
 
-void TerminalDisplay::drawScreen() {
-  const ScreenPlacement place = placeScreen(LINES, COLS, rows_, columns_);
-  sizeNoticeShown_ = !place.fits;
-  if (!place.fits) {
+void TerminalDisplay::noteTerminalSize() {
+  if (sizeRestoreSet_) return;
+  sizeRequest_.seen({LINES, COLS}, now());
+  if (const std::string back = sizeRequest_.restoreRequest(); !back.empty()) {
+    setTerminalSizeRestore(back);
+    sizeRestoreSet_ = true;
+  }
+}
+
+void TerminalDisplay::drawTooSmall() {
+  const double at = now();
+  const std::string request = sizeRequest_.tooSmall({LINES, COLS}, {rows_, columns_}, at);
+  const bool awaiting = sizeRequest_.awaiting(at);
+  // Until the terminal answers, the screen stays blank: a notice shown for a moment would
+  // only flash.
+  if (!awaiting || !awaitingShown_) {
     erase();
-    // A narrow terminal still shows the whole notice, in whole words over as many rows as
-    // it needs.
-    const std::vector<std::string> text =
-        wrapWords(tooSmallNotice(columns_, rows_, COLS, LINES), COLS);
-    for (std::size_t row = 0; row < text.size() && row < static_cast<std::size_t>(LINES); ++row) {
-      mvaddnstr(static_cast<int>(row), 0, text[row].c_str(), COLS);
+    if (!awaiting) {
+      // A narrow terminal still shows the whole notice, in whole words over as many rows
+      // as it needs.
+      const std::vector<std::string> text =
+          wrapWords(tooSmallNotice(columns_, rows_, COLS, LINES), COLS);
+      for (std::size_t row = 0; row < text.size() && row < static_cast<std::size_t>(LINES); ++row) {
+        mvaddnstr(static_cast<int>(row), 0, text[row].c_str(), COLS);
+      }
     }
     if (cursorShown_ != 0) cursorShown_ = curs_set(0) == ERR ? -1 : 0;
     refresh();
-    fullRedraw_ = true;
-    noticeOutsideTop_ = -1;
-    noticeOutsideRows_ = 0;
-    noticeDrawn_ = false;
+  }
+  awaitingShown_ = awaiting;
+  if (!request.empty()) session_.sendToTerminal(request);
+  fullRedraw_ = true;
+  noticeOutsideTop_ = -1;
+  noticeOutsideRows_ = 0;
+  noticeDrawn_ = false;
+}
+
+void TerminalDisplay::drawScreen() {
+  noteTerminalSize();
+  const ScreenPlacement place = placeScreen(LINES, COLS, rows_, columns_);
+  sizeNoticeShown_ = !place.fits;
+  if (!place.fits) {
+    drawTooSmall();
     return;
   }
+  awaitingShown_ = false;
   if (fullRedraw_) {
     erase();
     clearPending_ = true;

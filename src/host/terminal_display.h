@@ -10,6 +10,7 @@
 
 #include "host/drawn_screen.h"
 #include "host/terminal_session.h"
+#include "host/window_size_request.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {
@@ -80,10 +81,12 @@ class TerminalDisplay : public Display {
   void resume();
   // Called often (with every key poll): ends a host notice whose time is up.
   void tick();
-  // The terminal shows the too-small notice instead of the screen.
+  // The terminal is too small for the screen: it shows the too-small notice, or nothing
+  // while it is asked to grow.
   bool showsSizeNotice() const { return sizeNoticeShown_; }
-  // When the shown host notice is to end, on the monotonic clock; negative: none.
-  double noticeEndsAt() const { return noticeUntil_ > 0 ? noticeUntil_ : -1; }
+  // When tick() has something to do (a host notice to end, or the size notice to show once
+  // the terminal has not grown in time), on the monotonic clock; negative: nothing.
+  double dueAt() const;
 
   static constexpr double kNoticeSeconds = 5.0;
   // Seconds on the monotonic clock.
@@ -91,6 +94,9 @@ class TerminalDisplay : public Display {
 
  private:
   void drawScreen();
+  // A terminal too small for the screen: asked to grow, blank while it may, else the notice.
+  void drawTooSmall();
+  void noteTerminalSize();
   void drawCell(int row, int column, std::uint16_t cell);
   void drawNotice(const NoticeLayout& layout);
   void clearNoticeOutside();
@@ -111,6 +117,9 @@ class TerminalDisplay : public Display {
   bool fullRedraw_ = true;
   int cursorShown_ = -1;  // what curs_set last got
   bool sizeNoticeShown_ = false;
+  WindowSizeRequest sizeRequest_;
+  bool awaitingShown_ = false;   // blank while the terminal may still grow
+  bool sizeRestoreSet_ = false;  // the way out asks for the window's size back
   int cursorAt_ = -2;  // where the terminal's cursor was put: row * 1000 + column, -1 hidden
   bool clearPending_ = false;  // rows were erased since the last refresh
 

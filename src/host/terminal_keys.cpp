@@ -25,6 +25,8 @@ std::optional<KeyStroke> decodeCharacter(std::uint32_t character) {
   switch (character) {
     case 0:
       return std::nullopt;  // Ctrl+Space / Ctrl+@: looks like an extended key, never sent
+    case kSuspendCharacter:
+      return std::nullopt;  // Ctrl+Z stops the job: never a key
     case 8:
     case 127:
       return KeyStroke{8, scan::Backspace};
@@ -233,11 +235,20 @@ void TerminalKeys::endEscape(std::optional<TerminalInput> next) {
   if (next) replay_.push_back(*next);
 }
 
-bool TerminalKeys::poll(KeyStroke& key) {
+void TerminalKeys::takeResume() {
   if (const unsigned resumes = terminalResumeCount(); resumes != resumesSeen_) {
     resumesSeen_ = resumes;
     display_.resume();
   }
+}
+
+void TerminalKeys::suspend() {
+  suspendLikeTheTerminal();
+  takeResume();
+}
+
+bool TerminalKeys::poll(KeyStroke& key) {
+  takeResume();
   const double now = TerminalDisplay::now();
   display_.tick();
   if (escapeWaiting_ && now >= escapeAt_ + kEscapeSeconds) {
@@ -249,6 +260,10 @@ bool TerminalKeys::poll(KeyStroke& key) {
   while (!replay_.empty()) {
     const TerminalInput input = replay_.front();
     replay_.pop_front();
+    if (isSuspend(input)) {
+      suspend();
+      continue;
+    }
     if (const auto decoded = decodeTerminalKey(input)) {
       key = *decoded;
       return true;
@@ -318,6 +333,10 @@ bool TerminalKeys::poll(KeyStroke& key) {
       behind_ = "\033";
       continue;
     }
+    if (isSuspend(input)) {
+      suspend();
+      continue;
+    }
     const auto decoded = decodeTerminalKey(input);
     // The size notice hides the program: Ctrl+C there is the way out.
     if (decoded && decoded->character == kInterruptKey && display_.showsSizeNotice()) {
@@ -333,7 +352,7 @@ bool TerminalKeys::poll(KeyStroke& key) {
 
 double TerminalKeys::secondsUntilDue() const {
   const double now = TerminalDisplay::now();
-  double due = display_.noticeEndsAt();
+  double due = display_.dueAt();
   if (escapeWaiting_ && (due < 0 || escapeAt_ + kEscapeSeconds < due)) {
     due = escapeAt_ + kEscapeSeconds;
   }

@@ -14,6 +14,8 @@
 //   Tab, Enter and ESC. Backspace sends DEL (or Ctrl+H): both decode as Backspace (8, 14).
 // - Alt+letter arrives as ESC then the letter: it decodes as those two keys.
 // - Shift, Ctrl or Alt with a cursor or function key, and F13 and above, are dropped.
+// - Ctrl+Z arrives as a byte in raw mode: it stops the job, as the terminal's own suspend
+//   character would, on every page and at every question, and is never a key.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,12 @@ struct KeyBinding {
 };
 std::span<const KeyBinding> terminalKeyBindings();
 
+// Ctrl+Z: the job is stopped.
+inline constexpr std::uint32_t kSuspendCharacter = 0x1A;
+inline bool isSuspend(TerminalInput input) {
+  return !input.isKeyCode && input.value == kSuspendCharacter;
+}
+
 // The PC keystroke for a terminal input; nothing for input the PC keyboard cannot produce.
 std::optional<KeyStroke> decodeTerminalKey(TerminalInput input);
 
@@ -85,6 +93,9 @@ class TerminalKeys : public KeySource {
     int code;           // the key code curses gives for it
   };
   void endEscape(std::optional<TerminalInput> next);
+  // After a stop: the terminal is set up again and the whole screen drawn.
+  void takeResume();
+  void suspend();
 
   TerminalDisplay& display_;
   unsigned resumesSeen_ = 0;  // resumes after a stop already redrawn for

@@ -17,6 +17,7 @@ namespace rhythmate::host {
 namespace {
 
 constexpr std::size_t kMaxExitBytes = 256;
+constexpr std::size_t kMaxSizeRequestBytes = 32;
 
 struct SavedTerminal {
   int fd = -1;
@@ -24,6 +25,8 @@ struct SavedTerminal {
   termios settings{};
   char exitBytes[kMaxExitBytes]{};
   std::size_t exitLength = 0;
+  char sizeRequest[kMaxSizeRequestBytes]{};
+  std::atomic<std::size_t> sizeRequestLength{0};  // set last: a handler sees whole bytes
   int savedStderr = -1;
 };
 
@@ -73,6 +76,12 @@ void giveBackStderr() {
 
 void restoreSettings() {
   if (saved.fd >= 0 && saved.haveSettings) tcsetattr(saved.fd, TCSANOW, &saved.settings);
+}
+
+// Last: a terminal that resizes its window redraws the shell's screen at the size it had.
+void askForSizeBack() {
+  const std::size_t length = saved.sizeRequestLength.exchange(0);
+  if (saved.fd >= 0 && length > 0) writeAll(saved.fd, saved.sizeRequest, length);
 }
 
 // Writes the exit sequence and puts the shell's settings back, without giving the terminal up.
@@ -164,6 +173,13 @@ void setTerminalExitSequence(std::string_view bytes) {
   saved.exitLength = length;
 }
 
+void setTerminalSizeRestore(std::string_view request) {
+  saved.sizeRequestLength.store(0);
+  if (request.size() > kMaxSizeRequestBytes) return;
+  std::memcpy(saved.sizeRequest, request.data(), request.size());
+  saved.sizeRequestLength.store(request.size());
+}
+
 void silenceStandardError() {
   if (saved.savedStderr >= 0) return;
   const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -193,6 +209,15 @@ void restoreTerminal() {
   if (armed.exchange(0) != 1) return;
   leaveScreen();
   giveBackStderr();
+  askForSizeBack();
+}
+
+void suspendLikeTheTerminal() {
+  // The program thread holds the signal open, so it takes it as kill returns and stays
+  // stopped in the handler until continued. Alone in an orphaned group (started by the
+  // terminal itself, with no shell to go back to) the stop is refused, as the terminal's
+  // own character would be: the screen is drawn again and the program goes on.
+  if (kill(0, SIGTSTP) != 0) raise(SIGTSTP);
 }
 
 void holdJobControlSignals() {
@@ -219,6 +244,7 @@ void terminalRestoredByLibrary() {
   if (armed.exchange(0) != 1) return;
   restoreSettings();
   giveBackStderr();
+  askForSizeBack();
 }
 
 }  // namespace rhythmate::host

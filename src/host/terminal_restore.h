@@ -14,6 +14,10 @@ void saveTerminalSettings(int fd);
 // The bytes that leave the program's screen mode: attributes off, cursor shown, keypad
 // back in its local mode, the alternate screen left. Longer sequences are cut short.
 void setTerminalExitSequence(std::string_view bytes);
+// The request that gives the terminal window back the size it had (the program asked it to
+// grow), sent last on the way out, once the terminal is otherwise as the shell had it. ""
+// when nothing is to be asked.
+void setTerminalSizeRestore(std::string_view request);
 // Library diagnostics must never land on the screen: stderr goes to /dev/null until the
 // terminal is restored.
 void silenceStandardError();
@@ -59,11 +63,15 @@ class TimedStops {
 // then always taken by the program thread, which draws the screen and reads the keys, and
 // a continue cuts its wait short so the terminal is set up again at once.
 void holdJobControlSignals();
+// Ctrl+Z typed (in raw mode it arrives as a byte): the job is stopped as the terminal's own
+// suspend character would stop it, by SIGTSTP to the whole process group, and so goes the
+// way of a stop from outside.
+void suspendLikeTheTerminal();
 // Async-signal safe. Writes the exit sequence, sets the saved settings and gives stderr
-// back. Does its work once; later calls do nothing.
+// back, then asks for the window size back. Does its work once; later calls do nothing.
 void restoreTerminal();
-// After the screen library has restored the terminal itself: only the saved settings and
-// stderr are put back, and the signal handlers have nothing left to do.
+// After the screen library has restored the terminal itself: only the saved settings,
+// stderr and the window size are put back, and the signal handlers have nothing left to do.
 void terminalRestoredByLibrary();
 
 }  // namespace rhythmate::host

@@ -3,10 +3,12 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -123,6 +125,9 @@ TerminalSession::TerminalSession() {
                              ") " + reason + "; run it in a terminal such as xterm");
   }
 
+  winsize size{};
+  sizeKnown_ = ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0;
+
   saveTerminalSettings(STDOUT_FILENO);
   // Installed before curses starts: curses then finds a stop handler of the program's and
   // leaves the stop signal alone, instead of blocking and unblocking it around every refresh.
@@ -181,6 +186,17 @@ void TerminalSession::end() {
   endwin();
   std::fflush(stdout);
   terminalRestoredByLibrary();
+}
+
+void TerminalSession::sendToTerminal(std::string_view bytes) {
+  if (ended_) return;
+  std::fflush(stdout);
+  while (!bytes.empty()) {
+    const ssize_t written = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
 }
 
 void TerminalSession::resume() {

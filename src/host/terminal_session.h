@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace rhythmate::host {
 
@@ -40,6 +41,10 @@ class TerminalSession {
   // A string capability of the terminal's description ("" when it has none).
   static std::string capability(const char* name);
   int inputFd() const { return inputFd_; }
+  // The terminal told its size (a window-size request means something to it).
+  bool sizeKnown() const { return sizeKnown_; }
+  // Bytes for the terminal itself, after all that curses has drawn so far.
+  void sendToTerminal(std::string_view bytes);
   ColourDepth colourDepth() const { return depth_; }
 
   // The curses colour pair for an adapter foreground (0..15) and background (0..7).
@@ -55,6 +60,7 @@ class TerminalSession {
   bool utf8_ = false;
   bool ended_ = false;
   int inputFd_ = 0;
+  bool sizeKnown_ = false;
   ColourDepth depth_ = ColourDepth::None;
   std::array<int, 16 * 8> pairs_{};
   int nextPair_ = 1;

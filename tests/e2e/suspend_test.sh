@@ -2,8 +2,9 @@
 # Job control: the program as a job of an interactive shell. SIGTSTP gives the shell its
 # terminal (normal screen, cursor, cooked mode); fg brings the whole screen back. SIGSTOP
 # cannot be caught: after fg the program sets its modes again and redraws everything, so
-# the shell's lines do not stay in the layout. (In raw mode Ctrl+Z is a key, not a signal:
-# the stops are sent to the job's process group as a shell's Ctrl+Z would.)
+# the shell's lines do not stay in the layout. In raw mode Ctrl+Z arrives as a byte: the
+# program stops its job with it as the terminal's own suspend character would, at the
+# questions and on the Main page, and never takes it for a key.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 require_binary
@@ -40,6 +41,24 @@ beat_gaps() {
 job_group() { ps -o pgid= -p "$1" | tr -d ' '; }
 job_stopped() { [[ "$(ps -o stat= -p "$1" 2>/dev/null)" == T* ]]; }
 
+# stop_job HOW PID: SIGTSTP to the job's process group (as from outside), or Ctrl+Z typed.
+stop_job() {
+  case "$1" in
+    signal) kill -s TSTP -- "-$(job_group "$2")" ;;
+    ctrl-z) send_keys C-z ;;
+  esac
+}
+
+# expect_stopped WHAT PID: the job stopped and the shell has its terminal as it left it.
+expect_stopped() {
+  local what="$1" pid="$2"
+  check "$what: the job stops" wait_until 5 job_stopped "$pid"
+  check "$what: the shell takes over" wait_for_text "Stopped" 5
+  check_equal "$what: normal screen while stopped" 0 "$(pane_flag alternate_on)"
+  check_equal "$what: cursor shown while stopped" 1 "$(pane_flag cursor_flag)"
+  check_equal "$what: keypad local while stopped" 0 "$(pane_flag keypad_flag)"
+}
+
 expect_resumed() {
   local what="$1"
   check "$what: the question is drawn again" wait_for_text "Select video type" 5
@@ -61,14 +80,40 @@ expect_resumed() {
 echo "SIGTSTP, then fg"
 start_job
 pid="$(job_pid)"
-kill -s TSTP -- "-$(job_group "$pid")"
-check "SIGTSTP: the job stops" wait_until 5 job_stopped "$pid"
-check "SIGTSTP: the shell takes over" wait_for_text "Stopped" 5
-check_equal "SIGTSTP: normal screen while stopped" 0 "$(pane_flag alternate_on)"
-check_equal "SIGTSTP: cursor shown while stopped" 1 "$(pane_flag cursor_flag)"
-check_equal "SIGTSTP: keypad local while stopped" 0 "$(pane_flag keypad_flag)"
+stop_job signal "$pid"
+expect_stopped "SIGTSTP" "$pid"
 continue_job
 expect_resumed "SIGTSTP"
+
+echo "Ctrl+Z at the video-type question, then fg"
+start_job
+pid="$(job_pid)"
+stop_job ctrl-z "$pid"
+expect_stopped "Ctrl+Z" "$pid"
+continue_job
+expect_resumed "Ctrl+Z"
+
+echo "Ctrl+Z in the middle of the rhythm line, then fg"
+start_job
+pid="$(job_pid)"
+send_keys c
+wait_for_text "Enter rhythm:" 5 || fail "line: the rhythm question did not appear"
+send_text "4 4"
+wait_for_text "Enter rhythm:4 4" 5 || fail "line: the typed beats did not appear"
+stop_job ctrl-z "$pid"
+expect_stopped "line" "$pid"
+continue_job
+check "line: the question is back with what was typed" wait_for_text "Enter rhythm:4 4" 5
+check "line: no shell line left in the layout" \
+  bash -c '! grep -qE "job-shell|Stopped|fg" <<<"$1"' _ "$(screen_text)"
+# Ctrl+Z put nothing into the line: the rhythm typed on is taken as it reads.
+send_text " 6"
+send_keys Enter
+check "line: '4 4 6' is taken as the rhythm" wait_for_text "Enter tempo" 5
+check "line: no interval refused" bash -c '! grep -qiE "illegal|false" <<<"$1"' _ "$(screen_text)"
+send_keys C-c
+check "line: Ctrl+C then ends the job" wait_until 5 test -s "$E2E_WORK/status"
+check_equal "line: exit status" 130 "$(cat "$E2E_WORK/status" 2>/dev/null)"
 
 echo "SIGSTOP from outside, then fg"
 start_job
@@ -110,9 +155,12 @@ heard_across_the_stop() {
     }' "$E2E_WORK/heard.txt"
 }
 
+# run_stopped_and_continued AUDIO HOW: a run on the Main page stopped (HOW as for stop_job)
+# for 3 s and continued.
 run_stopped_and_continued() {
-  local audio="$1" trace="$E2E_WORK/trace-$1" recording="$E2E_WORK/monitor-$1.raw" recorder=""
-  echo "SIGTSTP during a run with --audio=$audio, then fg"
+  local audio="$1" how="$2" trace="$E2E_WORK/trace-$1-$2" recording="$E2E_WORK/monitor-$1.raw"
+  local recorder=""
+  echo "$how during a run with --audio=$audio, then fg"
   if [[ "$audio" != none ]]; then
     rate="$(pulse_ctl list short sinks | awk '$2 == "test"' | grep -o '[0-9]*Hz' | tr -d Hz)"
     rate="${rate:-44100}"
@@ -136,11 +184,12 @@ run_stopped_and_continued() {
   send_keys Space
   check "$audio: the bar count reaches 3" wait_until 15 bar_number_at_least 3
   pid="$(job_pid)"
-  kill -s TSTP -- "-$(job_group "$pid")"
+  stop_job "$how" "$pid"
   check "$audio: the job stops" wait_until 5 job_stopped "$pid"
   sleep 3
   continue_job
   check "$audio: the Main page is back" wait_for_text "═STATUS═" 5
+  check "$audio: the stop was no key" bash -c '! grep -qF "False key" <<<"$1"' _ "$(screen_text)"
   bars="$(bar_number)"
   check "$audio: the bars go on" wait_until 10 bar_number_at_least $((bars + 2))
   gaps="$(beat_gaps "$trace")"
@@ -164,10 +213,11 @@ run_stopped_and_continued() {
   fi
 }
 
-run_stopped_and_continued none
+run_stopped_and_continued none signal
+run_stopped_and_continued none ctrl-z
 # The sound device of a private sound server: it must not catch up the stopped time either.
 if start_pulse; then
-  run_stopped_and_continued auto
+  run_stopped_and_continued auto signal
 else
   echo "  skipped: no PulseAudio server could be started"
 fi

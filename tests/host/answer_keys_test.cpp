@@ -119,6 +119,24 @@ TEST(AnsweringKeys, TypesOneKeyPerCheckPointOnceTheLastIsTaken) {
   EXPECT_EQ(checkPoint(keys), "");
 }
 
+// A terminal's key source with a deadline of its own (a lone ESC waiting out its time).
+class DueKeys : public KeySource {
+ public:
+  explicit DueKeys(double due) : due_(due) {}
+  bool poll(KeyStroke&) override { return false; }
+  double secondsUntilDue() const override { return due_; }
+
+ private:
+  double due_;
+};
+
+TEST(AnsweringKeys, TheUsersSourceKeepsItsDeadlines) {
+  const std::vector<KeyStroke> answers = {keyOfCharacter('a')};
+  EXPECT_DOUBLE_EQ(AnsweringKeys(std::make_unique<DueKeys>(0.025), answers).secondsUntilDue(),
+                   0.025);
+  EXPECT_LT(AnsweringKeys(std::make_unique<DueKeys>(-1), answers).secondsUntilDue(), 0);
+}
+
 // A host's waiter that counts the waits it was asked for.
 class CountingWaiter : public Waiter {
  public:

@@ -61,7 +61,7 @@ TEST(TerminalKeys, ControlKeysAreTheirControlCodes) {
       {"Ctrl+P", character(16), 16, 25},
       {"Ctrl+U", character(21), 21, 22},
       {"Ctrl+A", character(1), 1, 30},
-      {"Ctrl+Z", character(26), 26, 44},
+      {"Ctrl+Y", character(25), 25, 21},
       {"Enter", character(13), 13, 28},
       {"Tab", character(9), 9, 15},
       {"ESC", character(27), 27, 1},
@@ -70,6 +70,7 @@ TEST(TerminalKeys, ControlKeysAreTheirControlCodes) {
   };
   for (const Expected& e : cases) check(e);
   EXPECT_FALSE(character(0)) << "NUL would look like an extended key";
+  EXPECT_FALSE(character(26)) << "Ctrl+Z stops the job, it is never a key";
 }
 
 TEST(TerminalKeys, FunctionAndCursorKeysAreExtended) {

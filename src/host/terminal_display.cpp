@@ -82,6 +82,14 @@ std::string tooSmallNotice(int screenColumns, int screenRows, int terminalColumn
          std::to_string(terminalRows) + ". Make it larger, or press Ctrl+C to quit.";
 }
 
+bool showsNothing(const std::vector<std::uint16_t>& cells) {
+  return std::all_of(cells.begin(), cells.end(), [](std::uint16_t cell) {
+    const auto code = static_cast<std::uint8_t>(cell & 0xFF);
+    const bool blankCharacter = code == 0x00 || code == ' ' || code == 0xFF;
+    return blankCharacter && ((cell >> 12) & 7) == 0;
+  });
+}
+
 std::vector<std::string> wrapWords(std::string_view text, int width) {
   std::vector<std::string> rows;
   if (width < 1) width = 1;
@@ -269,7 +277,10 @@ void TerminalDisplay::noteTerminalSize() {
 
 void TerminalDisplay::drawTooSmall() {
   const double at = now();
-  const std::string request = sizeRequest_.tooSmall({LINES, COLS}, {rows_, columns_}, at);
+  // The cleared screen the program leaves on is 80 columns wide: no reason to grow.
+  const std::string request = showsNothing(cells_)
+                                  ? std::string()
+                                  : sizeRequest_.tooSmall({LINES, COLS}, {rows_, columns_}, at);
   const bool awaiting = sizeRequest_.awaiting(at);
   // Until the terminal answers, the screen stays blank: a notice shown for a moment would
   // only flash.

@@ -29,6 +29,9 @@ ScreenPlacement placeScreen(int terminalRows, int terminalColumns, int screenRow
 // it has, and how to leave.
 std::string tooSmallNotice(int screenColumns, int screenRows, int terminalColumns,
                            int terminalRows);
+// Nothing of the screen would be seen: every cell blank on black (the cleared screen the
+// program leaves on, in whatever mode). A terminal is not asked to grow for it.
+bool showsNothing(const std::vector<std::uint16_t>& cells);
 // Text broken into rows of at most `width` characters at blanks; only a word longer than a
 // row is cut.
 std::vector<std::string> wrapWords(std::string_view text, int width);

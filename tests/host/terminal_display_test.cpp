@@ -30,6 +30,24 @@ TEST(TerminalDisplay, TheScreenIsCentredAndTheNoticeRowFoundBelowIt) {
   }
 }
 
+TEST(TerminalDisplay, OnlyAScreenWithSomethingToSeeNeedsItsSize) {
+  std::vector<std::uint16_t> cleared(25 * 80, 0x0720);  // grey on black blanks
+  EXPECT_TRUE(showsNothing(cleared));
+  cleared[0] = 0x0700;  // NUL and the blank 0xFF look the same
+  cleared[1] = 0x07FF;
+  EXPECT_TRUE(showsNothing(cleared));
+  struct Case {
+    const char* what;
+    std::uint16_t cell;
+  };
+  for (const Case& c : {Case{"a letter", 0x0741}, Case{"a blank on blue", 0x1720},
+                        Case{"a block", 0x07DB}, Case{"a blinking blank on red", 0xC720}}) {
+    std::vector<std::uint16_t> cells = cleared;
+    cells[25 * 80 - 1] = c.cell;
+    EXPECT_FALSE(showsNothing(cells)) << c.what;
+  }
+}
+
 TEST(TerminalDisplay, TheSizeNoticeNamesBothSizesAndTheWayOut) {
   EXPECT_EQ(tooSmallNotice(40, 25, 80, 24),
             "RHYTHMATE needs a terminal of at least 40x25; this one is 80x24. Make it larger, or "

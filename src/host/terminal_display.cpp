@@ -266,21 +266,15 @@ void TerminalDisplay::clearNoticeOutside() {
   clearPending_ = true;  // rows outside the screen were cleared
 }
 
-void TerminalDisplay::noteTerminalSize() {
+void TerminalDisplay::takeSizeRestore() {
   if (sizeRestoreSet_) return;
-  sizeRequest_.seen({LINES, COLS}, now());
   if (const std::string back = sizeRequest_.restoreRequest(); !back.empty()) {
     setTerminalSizeRestore(back);
     sizeRestoreSet_ = true;
   }
 }
 
-void TerminalDisplay::drawTooSmall() {
-  const double at = now();
-  // The cleared screen the program leaves on is 80 columns wide: no reason to grow.
-  const std::string request = showsNothing(cells_)
-                                  ? std::string()
-                                  : sizeRequest_.tooSmall({LINES, COLS}, {rows_, columns_}, at);
+void TerminalDisplay::drawTooSmall(const std::string& request, double at) {
   const bool awaiting = sizeRequest_.awaiting(at);
   // Until the terminal answers, the screen stays blank: a notice shown for a moment would
   // only flash.
@@ -307,11 +301,16 @@ void TerminalDisplay::drawTooSmall() {
 }
 
 void TerminalDisplay::drawScreen() {
-  noteTerminalSize();
+  const double at = now();
+  // The cleared screen the program leaves on is 80 columns wide: nothing to grow for.
+  const std::string request = showsNothing(cells_)
+                                  ? std::string()
+                                  : sizeRequest_.screenShown({LINES, COLS}, {rows_, columns_}, at);
+  takeSizeRestore();
   const ScreenPlacement place = placeScreen(LINES, COLS, rows_, columns_);
   sizeNoticeShown_ = !place.fits;
   if (!place.fits) {
-    drawTooSmall();
+    drawTooSmall(request, at);
     return;
   }
   awaitingShown_ = false;

@@ -97,9 +97,11 @@ class TerminalDisplay : public Display {
 
  private:
   void drawScreen();
-  // A terminal too small for the screen: asked to grow, blank while it may, else the notice.
-  void drawTooSmall();
-  void noteTerminalSize();
+  // A terminal too small for the screen: the request sent (if any), blank while the
+  // terminal may still grow, else the notice.
+  void drawTooSmall(const std::string& request, double at);
+  // Once the terminal has grown for the screen, the way out asks for its size back.
+  void takeSizeRestore();
   void drawCell(int row, int column, std::uint16_t cell);
   void drawNotice(const NoticeLayout& layout);
   void clearNoticeOutside();

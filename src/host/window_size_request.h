@@ -28,13 +28,13 @@ class WindowSizeRequest {
   // is never asked).
   explicit WindowSizeRequest(bool mayAsk) : mayAsk_(mayAsk) {}
 
-  // The screen needs `need` but the terminal has `has` (seconds on the monotonic clock at
-  // `now`): the bytes of a request to send, or "" when there is nothing to ask. The window is
-  // asked only to grow, never to shrink in a direction the screen fits, and once for each
-  // larger need: a terminal that does not grant it is never asked again for the same.
-  std::string tooSmall(TerminalSize has, TerminalSize need, double now);
-  // Every size the terminal shows (also when the screen fits): a request it took is noted.
-  void seen(TerminalSize has, double now);
+  // Every screen drawn: the terminal has `has` and the screen needs `need` (seconds on the
+  // monotonic clock at `now`). Returns the bytes of a request to send, or "" when there is
+  // nothing to ask. Only a screen that grows beyond the terminal asks: the first screen, or
+  // one of a larger mode. A terminal the user makes smaller than a screen it held is left
+  // as the user made it, and one that did not grant a request is not asked again for the
+  // same. The window is asked to grow only in the directions the screen does not fit.
+  std::string screenShown(TerminalSize has, TerminalSize need, double now);
   // A request waits for its answer: the size notice is held back until then.
   bool awaiting(double now) const { return awaitingUntil_ > 0 && now < awaitingUntil_; }
   // When the wait for the answer ends (monotonic seconds); negative when no request waits.
@@ -48,9 +48,11 @@ class WindowSizeRequest {
   TerminalSize found_;        // the size before the first request
   TerminalSize before_;       // the size when the last request went out
   TerminalSize asked_;        // the size it asked for
-  TerminalSize largestNeed_;  // the largest need asked for so far
+  TerminalSize largestNeed_;  // the largest need held or asked for so far
   double awaitingUntil_ = 0;  // 0: no request waits
   bool granted_ = false;
+
+  void noteAnswer(TerminalSize has, double now);
 };
 
 }  // namespace rhythmate::host

@@ -59,17 +59,18 @@ run_in_xterm() {
     xterm -geometry "$geometry" -xrm "XTerm*allowWindowOps: $allow" \
     -l -lf "$XT/received" -e bash --noprofile --norc "$XT/run.sh" >"$XT/xterm.log" 2>&1 &
   XTERM_PID=$!
-  local window=""
   wait_until 20 test -s "$XT/before" || fail "$name: the xterm did not start"
-  window="$(timeout 20 xdotool search --sync --pid "$XTERM_PID" 2>/dev/null | head -n 1)"
-  if [[ -z "$window" ]]; then
+  WINDOW="$(timeout 20 xdotool search --sync --pid "$XTERM_PID" 2>/dev/null | head -n 1)"
+  if [[ -z "$WINDOW" ]]; then
     fail "$name: no window of the xterm found"
     return
   fi
-  timeout 20 xdotool windowfocus --sync "$window" >/dev/null 2>&1 ||
+  timeout 20 xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 ||
     fail "$name: the xterm window did not take the keyboard"
 }
 
+# resize_by_hand COLUMNS ROWS: the window resized as a user would drag it.
+resize_by_hand() { xdotool windowsize --usehints "$WINDOW" "$1" "$2"; }
 # Typed into the focused xterm, as keys from the X keyboard.
 press() { xdotool key --delay 50 "$@"; }
 # What the xterm received so far contains TEXT.
@@ -112,12 +113,18 @@ press y
 check "granted: the Main page is shown" wait_received "STATUS"
 check "granted: the Main page, not the size notice, is left in the window" \
   drawn_after_notice "STATUS"
+# Made smaller by the user: the notice, and the window is left as the user made it.
+resize_by_hand 80 24
+check "granted: made smaller by hand, the size notice shows" \
+  wait_received "needs a terminal of at least 40x25; this one is 80x24."
+resize_by_hand 80 25
+check "granted: made larger again, the Main page is back" wait_until 10 drawn_after_notice "STATUS"
 press Escape
 wait_received "Q  : quit" || fail "granted: ESC did not bring up the quit prompt"
 press q
 wait_xterm_end granted
 check_equal "granted: exit status" 0 "$(cat "$XT/status" 2>/dev/null)"
-check_equal "granted: asked once for 25 rows, and at the end for the size found" \
+check_equal "granted: asked once for 25 rows (never against the user), at the end for the size found" \
   "25;80 24;80" "$(requests | paste -sd ' ')"
 check_equal "granted: the window is 80x24 again after the end" "24 80" \
   "$(cat "$XT/after" 2>/dev/null)"

@@ -26,8 +26,8 @@ struct FakeTerminal {
   }
 };
 
-// The display's part: each screen shown looks at the terminal's size, and a screen too
-// large for it asks; the terminal's answer is seen at once.
+// The display's part: each screen drawn tells its need and the terminal's size, and a
+// terminal that resizes has the screen drawn again at once.
 struct Screen {
   explicit Screen(FakeTerminal& shownOn) : terminal(shownOn) {}
 
@@ -37,11 +37,12 @@ struct Screen {
 
   // The bytes sent for this screen.
   std::string show(TerminalSize need) {
-    request.seen(terminal.size, now);
-    if (terminal.size.rows >= need.rows && terminal.size.columns >= need.columns) return {};
-    const std::string bytes = request.tooSmall(terminal.size, need, now);
+    const TerminalSize had = terminal.size;
+    const std::string bytes = request.screenShown(terminal.size, need, now);
     terminal.receive(bytes);
-    request.seen(terminal.size, now);
+    if (terminal.size != had) {
+      EXPECT_EQ(request.screenShown(terminal.size, need, now), "") << "asked twice";
+    }
     return bytes;
   }
 };
@@ -102,7 +103,7 @@ TEST(WindowSizeRequest, TheWindowIsAskedOnlyToGrowWhereTheScreenDoesNotFit) {
   };
   for (const Case& c : cases) {
     WindowSizeRequest request(true);
-    EXPECT_EQ(request.tooSmall(c.has, c.need, 0), c.request)
+    EXPECT_EQ(request.screenShown(c.has, c.need, 0), c.request)
         << c.has.columns << "x" << c.has.rows << " for " << c.need.columns;
   }
 }
@@ -125,12 +126,24 @@ TEST(WindowSizeRequest, GrowingFrom40To80ColumnsAsksOnceMoreAndNeverInALoop) {
   EXPECT_EQ(screen.request.restoreRequest(), "\x1b[8;20;30t");
 }
 
+TEST(WindowSizeRequest, ATerminalMadeSmallerThanTheScreenItHeldIsNotAsked) {
+  FakeTerminal terminal({31, 100});
+  Screen screen(terminal);
+  EXPECT_EQ(screen.show(k40Columns), "");
+  terminal.size = {24, 80};  // by the user
+  EXPECT_EQ(screen.show(k40Columns), "");
+  EXPECT_EQ(terminal.size, (TerminalSize{24, 80}));
+  // A screen of more columns is the program's growth: that is asked for.
+  EXPECT_EQ(screen.show(k80Columns), "\x1b[8;25;80t");
+  EXPECT_EQ(screen.request.restoreRequest(), "\x1b[8;24;80t");
+}
+
 TEST(WindowSizeRequest, ATerminalWhoseSizeIsNotKnownIsNeverAsked) {
   WindowSizeRequest unknownTerminal(false);
-  EXPECT_EQ(unknownTerminal.tooSmall({24, 80}, k40Columns, 0), "");
+  EXPECT_EQ(unknownTerminal.screenShown({24, 80}, k40Columns, 0), "");
   EXPECT_FALSE(unknownTerminal.awaiting(0));
   WindowSizeRequest noSize(true);
-  EXPECT_EQ(noSize.tooSmall({0, 0}, k40Columns, 0), "");
+  EXPECT_EQ(noSize.screenShown({0, 0}, k40Columns, 0), "");
   EXPECT_LT(noSize.awaitingUntil(), 0);
 }
 
@@ -138,24 +151,24 @@ TEST(WindowSizeRequest, OnlyTheTerminalsAnswerIsTakenForAGrant) {
   // A resize by the user after the wait: not the terminal's answer.
   {
     WindowSizeRequest request(true);
-    ASSERT_NE(request.tooSmall({24, 80}, k40Columns, 0), "");
-    request.seen({24, 80}, 0.1);
-    request.seen({30, 90}, WindowSizeRequest::kAnswerSeconds + 1);
+    ASSERT_NE(request.screenShown({24, 80}, k40Columns, 0), "");
+    request.screenShown({24, 80}, k40Columns, 0.1);
+    request.screenShown({30, 90}, k40Columns, WindowSizeRequest::kAnswerSeconds + 1);
     EXPECT_EQ(request.restoreRequest(), "");
   }
   // Less than asked (a display too small for more), within the wait: granted as far as it
   // went, and asked back.
   {
     WindowSizeRequest request(true);
-    ASSERT_NE(request.tooSmall({20, 30}, k80Columns, 0), "");
-    request.seen({25, 70}, 0.1);
+    ASSERT_NE(request.screenShown({20, 30}, k80Columns, 0), "");
+    request.screenShown({25, 70}, k80Columns, 0.1);
     EXPECT_EQ(request.restoreRequest(), "\x1b[8;20;30t");
   }
   // The size asked for, however late it comes.
   {
     WindowSizeRequest request(true);
-    ASSERT_NE(request.tooSmall({24, 80}, k40Columns, 0), "");
-    request.seen({25, 80}, 5);
+    ASSERT_NE(request.screenShown({24, 80}, k40Columns, 0), "");
+    request.screenShown({25, 80}, k40Columns, 5);
     EXPECT_EQ(request.restoreRequest(), "\x1b[8;24;80t");
   }
 }

@@ -226,6 +226,7 @@ void TerminalDisplay::hostNotice(std::string_view text) {
 
 void TerminalDisplay::redraw() {
   fullRedraw_ = true;
+  awaitingShown_ = false;  // the blank of a size request, too, is drawn again
   clearok(curscr, TRUE);
   if (!cells_.empty()) drawScreen();
 }

@@ -191,6 +191,28 @@ def trace_events(trace_path):
     return events
 
 
+def beat_flushes(events):
+    """(beat step, flush) moments: the flush that shows a beat is the first that shows the
+    screen taken after its beat step, or a later one (a flush names the screen it shows; a
+    screen taken before the step may be flushed after it, once its own note is heard). A
+    trace without screen numbers: the first flush after the beat step."""
+    numbered = any(n == "screen-taken" for _, n, _ in events)
+    pairs = []
+    untaken = []  # beat steps whose screen is not taken yet
+    unshown = []  # (beat step, screen number) not flushed yet, oldest first
+    for t, name, fields in events:
+        if name == "beat-step":
+            (untaken if numbered else unshown).append(t if numbered else (t, 0))
+        elif name == "screen-taken" and fields:
+            unshown += [(step, int(fields[0])) for step in untaken]
+            untaken = []
+        elif name == "screen-flush":
+            shown = int(fields[1]) if numbered and len(fields) > 1 else 0
+            while unshown and unshown[0][1] <= shown:
+                pairs.append((unshown.pop(0)[0], t))
+    return pairs
+
+
 def one_run(raw, stamps, trace, space_at, rate, beat, sink_latency, rhythm=None, tempo=None):
     clock = monitor_clock(stamps, rate, sink_latency)
     frames = heard_frames(raw, rate) if clock is not None else []
@@ -199,13 +221,7 @@ def one_run(raw, stamps, trace, space_at, rate, beat, sink_latency, rhythm=None,
     frames = [frames[k] for k in kept]
     heard = [heard[k] for k in kept]
     events = trace_events(trace)
-    # The flush that shows a beat: the first screen flush after its beat step.
-    flushes = []
-    for i, (t, name, _) in enumerate(events):
-        if name == "beat-step" and t >= space_at - 0.001:
-            flush = next((u for u, n, _ in events[i + 1:] if n == "screen-flush"), None)
-            if flush is not None:
-                flushes.append(flush)
+    flushes = [f for t, f in beat_flushes(events) if t >= space_at - 0.001]
     result = {"heard": len(heard), "beats": len(flushes), "sink_latency_ms": sink_latency * 1000}
     if clock is not None:
         result["sink_ppm"] = (1 / (clock[1] * rate) - 1) * 1e6  # + : the sink plays fast

@@ -163,6 +163,10 @@ void Pc::takeScreen() {
   std::copy_n(view.cells, view.rows * view.columns, slot->cells.begin());
   slot->view = view;
   slot->page = text_.visiblePage();
+  slot->number = ++screensTaken_;
+  // A screen may be shown well after it is taken, after later beat steps: the trace says
+  // which picture each flush shows.
+  if (host_.trace) host_.trace->event("screen-taken", std::to_string(slot->number));
 }
 
 void Pc::presentDue() {
@@ -184,7 +188,7 @@ void Pc::presentDue() {
   HeldScreen& shown = heldAt(latest);
   shown.view.cells = shown.cells.data();
   host_.display->present(shown.view);
-  if (host_.trace) host_.trace->event("screen-flush", std::to_string(shown.page));
+  if (host_.trace) traceNumbers("screen-flush", shown.page, shown.number);
   heldFirst_ = (heldFirst_ + latest + 1) % kHeldScreens;
   heldCount_ -= latest + 1;
 }

@@ -128,9 +128,11 @@ class Pc {
     double due = 0;
     ScreenView view;
     int page = 0;
+    std::uint64_t number = 0;  // of the screens taken since start: the trace pairs the two
     std::array<std::uint16_t, kRows * kMaxColumns> cells{};
   };
   static constexpr int kHeldScreens = 16;
+  std::uint64_t screensTaken_ = 0;
   std::array<HeldScreen, kHeldScreens> held_{};
   int heldFirst_ = 0;
   // The i-th held screen, oldest first.

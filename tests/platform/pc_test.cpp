@@ -88,9 +88,11 @@ TEST_F(PcTest, NoteStartsAndScreenFlushesGoToTheTrace) {
             (std::vector<std::string>{"50000\tnote-start\t0\t0", "50000\tnote-start\t1\t1500"}));
   pc.text().write("A");
   pc.checkPoint();
-  EXPECT_EQ(sim.traceLines().back(), "50000\tnote-start\t1\t1500");  // shown at the pass end
+  // Taken at the check point (the second screen since start), shown at the pass end: each
+  // flush names the picture it shows.
+  EXPECT_EQ(sim.traceLines().back(), "50000\tscreen-taken\t2");
   pc.endPass();
-  EXPECT_EQ(sim.traceLines().back(), "50000\tscreen-flush\t0");
+  EXPECT_EQ(sim.traceLines().back(), "50000\tscreen-flush\t0\t2");
 }
 
 TEST_F(PcTest, TheShownPageGoesToTheDisplayOnceAPassOnlyWhenItChanged) {

@@ -1,7 +1,5 @@
 #include "host/rtaudio_sink.h"
 
-#include <rtaudio/RtAudio.h>
-
 #include <pthread.h>
 #include <signal.h>
 
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "host/real_time_source.h"
+#include "host/rtaudio_connection.h"
 #include "host/terminal_restore.h"
 
 namespace rhythmate::host {
@@ -64,15 +63,12 @@ void unregisterStream(RtAudioSink::StreamState* state) {
   }
 }
 
-// With an error callback RtAudio reports instead of throwing. An error from a stream's own
-// loop (a server that vanished: every write fails at once) breaks that stream, so its thread
-// does not spin through the speaker; an underrun is only a gap.
-void onStreamError(RtAudioError::Type type, const std::string& text) {
+// An error from a stream's own loop (a server that vanished: every write fails at once)
+// breaks that stream, so its thread does not spin through the speaker; an underrun is only
+// a gap.
+void onStreamError(bool warning, const std::string& text) {
   if (text.find("underrun") != std::string::npos) return;
-  if ((type == RtAudioError::WARNING || type == RtAudioError::DEBUG_WARNING) &&
-      text.find("callbackEvent") == std::string::npos) {
-    return;
-  }
+  if (warning && text.find("callbackEvent") == std::string::npos) return;
   const pthread_t self = pthread_self();
   for (auto& slot : reportingStreams) {
     RtAudioSink::StreamState* state = slot.load();
@@ -184,10 +180,7 @@ void RtAudioSink::close(bool quietly) {
     // Not while a hung server is waited for: stderr stays the program's own meanwhile.
     std::optional<QuietStandardError> quiet;
     if (quietly) quiet.emplace();
-    try {
-      if (audio_->isStreamOpen()) audio_->closeStream();
-    } catch (const RtAudioError&) {
-    }
+    audio_->closeStream();
     audio_.reset();
   }
   unregisterStream(state_.get());
@@ -198,7 +191,8 @@ void RtAudioSink::closeWaiting() {
   close(false);
 }
 
-bool RtAudioSink::openStream(RtAudio& audio, unsigned device, unsigned rate, unsigned channels) {
+bool RtAudioSink::openStream(RtAudioConnection& audio, unsigned device, unsigned rate,
+                             unsigned channels) {
   RtAudio::StreamParameters parameters;
   parameters.deviceId = device;
   parameters.nChannels = channels;
@@ -209,21 +203,14 @@ bool RtAudioSink::openStream(RtAudio& audio, unsigned device, unsigned rate, uns
   options.streamName = "RHYTHMATE";
   unsigned frames = static_cast<unsigned>(rate * kPeriodSeconds);
   state_->channels = channels;
-  try {
-    audio.openStream(&parameters, nullptr, RTAUDIO_FLOAT32, rate, &frames, renderCallback,
-                     state_.get(), &options, onStreamError);
-  } catch (const RtAudioError&) {
+  if (!audio.openStream(parameters, RTAUDIO_FLOAT32, rate, frames, renderCallback, state_.get(),
+                        options)) {
     return false;
   }
-  if (!audio.isStreamOpen()) return false;
-  rate_ = audio.getStreamSampleRate() != 0 ? audio.getStreamSampleRate() : rate;
+  rate_ = audio.streamSampleRate() != 0 ? audio.streamSampleRate() : rate;
   state_->rate = rate_;
   period_ = static_cast<double>(frames) / rate_;
-  long latencyFrames = 0;
-  try {
-    latencyFrames = audio.getStreamLatency();
-  } catch (const RtAudioError&) {
-  }
+  long latencyFrames = audio.streamLatency();
   // The stream's own figure where the system reports one, else the buffer it was given.
   if (latencyFrames <= 0) latencyFrames = static_cast<long>(frames) * kPeriods;
   latency_ = static_cast<double>(latencyFrames) / rate_;
@@ -233,9 +220,7 @@ bool RtAudioSink::openStream(RtAudio& audio, unsigned device, unsigned rate, uns
 bool RtAudioSink::open() {
   if (audio_ && audio_->isStreamOpen()) return true;
   const RtAudio::Api api = apiOf(system_);
-  std::vector<RtAudio::Api> compiled;
-  RtAudio::getCompiledApi(compiled);
-  if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) return false;
+  if (!rtAudioCompiled(api)) return false;
   if (system_ == SoundSystem::Jack && !jackServerRuns()) return false;
   quietSoundLibraries();
   // The threads the sound library makes now inherit this mask: they never take a stop, a
@@ -250,46 +235,26 @@ bool RtAudioSink::open() {
   std::string description;
   {
     QuietStandardError quiet;
-    try {
-      auto audio = std::make_unique<RtAudio>(api);
-      audio->showWarnings(false);
-      const unsigned count = audio->getDeviceCount();
-      if (count == 0) return false;
-      unsigned device = audio->getDefaultOutputDevice();
-      RtAudio::DeviceInfo info;
-      bool found = false;
-      if (device_.empty()) {
-        info = audio->getDeviceInfo(device);
-        found = info.probed;
-      } else {
-        for (unsigned id = 0; id < count && !found; ++id) {
-          info = audio->getDeviceInfo(id);
-          if (info.probed && info.outputChannels > 0 && info.name == device_) {
-            device = id;
-            found = true;
-          }
-        }
-      }
-      if (!found || info.outputChannels == 0) return false;
-      const unsigned rate = rate_ != 0 ? rate_ : chooseRate(info);
-      bool opened = false;
-      for (unsigned channels : {1u, 2u}) {
-        if (channels > info.outputChannels) break;
-        if ((opened = openStream(*audio, device, rate, channels))) break;
-      }
-      if (!opened) return false;
-      state_->lastRequest.store(monotonicNanoseconds());
-      registerStream(state_.get());
-      audio->startStream();
-      if (!audio->isStreamRunning()) {
-        audio->closeStream();
-        return false;
-      }
-      audio_ = std::move(audio);
-      description = info.name;
-    } catch (const RtAudioError&) {
+    auto audio = std::make_unique<RtAudioConnection>(api, onStreamError);
+    const std::optional<RtAudioDevice> chosen =
+        device_.empty() ? audio->defaultOutput() : audio->outputNamed(device_);
+    if (!chosen || chosen->info.outputChannels == 0) return false;
+    const RtAudio::DeviceInfo& info = chosen->info;
+    const unsigned rate = rate_ != 0 ? rate_ : chooseRate(info);
+    bool opened = false;
+    for (unsigned channels : {1u, 2u}) {
+      if (channels > info.outputChannels) break;
+      if ((opened = openStream(*audio, chosen->id, rate, channels))) break;
+    }
+    if (!opened) return false;
+    state_->lastRequest.store(monotonicNanoseconds());
+    registerStream(state_.get());
+    if (!audio->startStream()) {
+      audio->closeStream();
       return false;
     }
+    audio_ = std::move(audio);
+    description = info.name;
   }
   name_ = deviceTitle(system_, description);
   return true;

@@ -10,9 +10,9 @@
 #include "host/device_stream.h"
 #include "host/sound_devices.h"
 
-class RtAudio;
-
 namespace rhythmate::host {
+
+class RtAudioConnection;
 
 class RtAudioSink : public DeviceStream {
  public:
@@ -53,14 +53,14 @@ class RtAudioSink : public DeviceStream {
   struct StreamState;  // shared with the audio thread
 
  private:
-  bool openStream(RtAudio& audio, unsigned device, unsigned rate, unsigned channels);
+  bool openStream(RtAudioConnection& audio, unsigned device, unsigned rate, unsigned channels);
   // True while the device has asked for nothing for kStallSeconds.
   bool hung() const;
   void close(bool quietly);
 
   SoundSystem system_;
   std::string device_;
-  std::unique_ptr<RtAudio> audio_;
+  std::unique_ptr<RtAudioConnection> audio_;
   std::unique_ptr<StreamState> state_;
   unsigned rate_ = 0;
   double latency_ = 0;

@@ -3,13 +3,13 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pulse/pulseaudio.h>
-#include <rtaudio/RtAudio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+
+#include "host/rtaudio_connection.h"
 
 #if RHYTHMATE_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -97,28 +97,18 @@ PulseAnswers askPulse() {
 
 std::vector<SoundDevice> rtAudioDevices(SoundSystem system) {
   const RtAudio::Api api = system == SoundSystem::Jack ? RtAudio::UNIX_JACK : RtAudio::LINUX_ALSA;
-  std::vector<RtAudio::Api> compiled;
-  RtAudio::getCompiledApi(compiled);
-  if (std::find(compiled.begin(), compiled.end(), api) == compiled.end()) return {};
+  if (!rtAudioCompiled(api)) return {};
   quietSoundLibraries();
   QuietStandardError quiet;
+  RtAudioConnection audio(api, nullptr);
   std::vector<SoundDevice> devices;
-  try {
-    RtAudio audio(api);
-    audio.showWarnings(false);
-    const unsigned count = audio.getDeviceCount();
-    for (unsigned id = 0; id < count; ++id) {
-      const RtAudio::DeviceInfo info = audio.getDeviceInfo(id);
-      if (!info.probed || info.outputChannels == 0) continue;
-      SoundDevice device;
-      device.system = system;
-      device.name = info.name;
-      device.description = info.name;
-      device.isDefault = info.isDefaultOutput;
-      devices.push_back(device);
-    }
-  } catch (const RtAudioError&) {
-    return {};
+  for (const RtAudioDevice& found : audio.outputDevices()) {
+    SoundDevice device;
+    device.system = system;
+    device.name = found.info.name;
+    device.description = found.info.name;
+    device.isDefault = found.info.isDefaultOutput;
+    devices.push_back(device);
   }
   return devices;
 }

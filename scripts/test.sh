@@ -2,9 +2,10 @@
 # The whole test suite. Installs what is missing (Debian), configures and builds the tests in
 # build/ (warnings are errors), then runs each stage: the layer check, the formatting, the
 # unit tests, the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, the PC
-# and host tests under ThreadSanitizer, the end-to-end tests in tmux, the fuzz targets, and
-# the installation and package. Each stage prints one line, and a failure in full; the end
-# is one summary line per stage and the closing line "N passed, M failed" (stages).
+# and host tests under ThreadSanitizer, the end-to-end tests in tmux, the fuzz targets, the
+# installation and package, and the build and unit tests in a Debian 13 root (as root). Each
+# stage prints one line, and a failure in full; the end is one summary line per stage and the
+# closing line "N passed, M failed" (stages).
 #   scripts/test.sh          everything
 #   scripts/test.sh --fast   the layer check, the formatting and the unit tests
 # RHYTHMATE_JOBS sets the parallel jobs (default: the number of processors).
@@ -156,6 +157,12 @@ if ((fast == 0)); then
   ((status == 0)) || grep -E '^[^ ]|FAILED' "$logs/install.log"
   lintian_note="$(grep -q '^  skipped: lintian' "$logs/install.log" && echo '; lintian not installed')"
   record install $status "$(grep -c '  ok:' "$logs/install.log") passed, $(grep -c '  FAILED:' "$logs/install.log") failed (checks$lintian_note)"
+
+  echo "== build and unit tests in a Debian 13 root"
+  bash scripts/debian13.sh >"$logs/debian13.log" 2>&1
+  status=$?
+  ((status == 0)) || head -n -1 "$logs/debian13.log"
+  record debian13 $status "$(tail -n 1 "$logs/debian13.log")"
 fi
 
 echo "== summary"

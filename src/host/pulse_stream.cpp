@@ -32,6 +32,9 @@ constexpr std::int64_t kTimingEveryNanoseconds = 1000000000;
 // Until the sink reads the stream, its timing is asked this often, so that a run waiting
 // for the sound starts as soon as it can.
 constexpr std::int64_t kBeginWatchNanoseconds = 10000000;
+// After a report that could not tell where the server plays (it has just come back from a
+// stop, or jumped), the next is asked this soon.
+constexpr std::int64_t kRecheckNanoseconds = 20000000;
 // Sound events kept for the program thread until it takes them; more are counted only.
 constexpr std::size_t kMostEvents = 64;
 // The longest run of sound written in one piece (a long tone is written in several).
@@ -109,6 +112,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   std::int64_t writePlace = 0;
   std::int64_t timingAskedAt = -1;
   std::int64_t nextTimingAt = 0;
+  std::int64_t recheckAt = -1;  // a report wanted soon (-1: none)
 
   // The sound of one advance, gathered into one write.
   std::vector<float> gathered;
@@ -255,6 +259,10 @@ struct PulseStream::Connection : SpeakerPacer::Output {
 
   void pace(std::int64_t now) {
     if (lead.settle(now)) placeAhead(lead.leadSinkSeconds(), lead.guardSinkSeconds());
+    if (recheckAt >= 0 && now >= recheckAt) {
+      recheckAt = -1;
+      askTiming(now);
+    }
     if (!grid.moving() || liveSince >= 0) {
       // Not read yet (or still at the long latency): asked again soon, so the first note can
       // begin once the sink reads at the short one.
@@ -269,12 +277,13 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     scheduleNext(now);
   }
 
-  // The next wake: the pacer's, and the end of the sink's long piece once it is asked short.
+  // The next wake: the pacer's, the end of the sink's long piece once it is asked short, and
+  // a report wanted soon.
   void scheduleNext(std::int64_t now) {
     std::int64_t at = -1;
     if (pacing()) at = pacer.wakeAt() >= 0 ? pacer.wakeAt() : now;
-    if (const std::int64_t settle = lead.settleAt(); settle >= 0) {
-      at = at < 0 ? settle : std::min(at, settle);
+    for (const std::int64_t also : {lead.settleAt(), recheckAt}) {
+      if (also >= 0) at = at < 0 ? also : std::min(at, also);
     }
     schedule(at);
   }
@@ -375,6 +384,10 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     }
     followAnswerTime(now - asked);
     const StreamGrid::Steer steer = grid.steer(now, pacer.origin());
+    if (grid.unsettled()) {
+      recheckAt = now + kRecheckNanoseconds;
+      scheduleNext(now);
+    }
     if (steer.originShift == 0) return;
     pacer.shiftOrigin(steer.originShift);
     if (steer.jump) {

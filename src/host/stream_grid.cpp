@@ -32,9 +32,11 @@ void StreamGrid::skipStopped(std::int64_t nanoseconds) {
 
 StreamGrid::Steer StreamGrid::steer(std::int64_t now, std::int64_t pacerOrigin) {
   Steer result;
+  unsettled_ = false;
   if (!moving_ || stalled_) return result;
   if (earlierKnown_ && readAt_ > earlierAt_ &&
       2 * (readPlace_ - earlierPlace_) < framesIn(readAt_ - earlierAt_)) {
+    unsettled_ = true;
     return result;  // stopped playing since the report before
   }
   const std::int64_t due = framesIn(now - pacerOrigin);
@@ -44,6 +46,7 @@ StreamGrid::Steer StreamGrid::steer(std::int64_t now, std::int64_t pacerOrigin) 
         jumpSeen_ && static_cast<double>(std::llabs(error - jumpFrames_)) <= kJumpSeconds * rate_;
     jumpSeen_ = !agrees;
     jumpFrames_ = error;
+    unsettled_ = !agrees;
     if (!agrees) return result;
     result.jump = true;
     result.frames = error;

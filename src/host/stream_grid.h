@@ -66,6 +66,10 @@ class StreamGrid {
     std::int64_t frames = 0;  // the difference, in frames (positive: the server is behind)
   };
   Steer steer(std::int64_t now, std::int64_t pacerOrigin);
+  // The last steer could not tell where the server plays (it had stopped since the report
+  // before, or a jump waits for a report that agrees): the next report is wanted soon, not
+  // in the usual second, so that the clicks are heard again at once.
+  bool unsettled() const { return unsettled_; }
 
   static constexpr double kJumpSeconds = 0.005;
   static constexpr double kLeastDriftSeconds = 0.0001;
@@ -90,6 +94,7 @@ class StreamGrid {
   bool known_ = false;
   bool stalled_ = false;   // the last report said the server does not play
   bool jumpSeen_ = false;  // the last steer saw a jump, not yet followed
+  bool unsettled_ = false;
   std::int64_t jumpFrames_ = 0;
   bool moving_ = false;
 };

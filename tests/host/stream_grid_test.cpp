@@ -143,7 +143,9 @@ Take play(const Server& server, double seconds, std::int64_t lateBy = 0, std::in
       const StreamGrid::Steer steer = grid.steer(now, pacer.origin());
       if (steer.jump) take.jumps.push_back({now, steer.frames});
       pacer.shiftOrigin(steer.originShift);
-      nextReport += kSecond;
+      // As the stream does: a report that could not tell where the server plays is asked
+      // again soon.
+      nextReport = grid.unsettled() ? now + 20 * kMillisecond : nextReport + kSecond;
       if (reports > 1 && !steer.jump) {
         const auto due = static_cast<std::int64_t>(
             std::floor(static_cast<double>(now - pacer.origin()) * 1e-9 * kRate));
@@ -217,7 +219,7 @@ TEST(StreamGrid, AServerThatSkipsAheadCutsWhatItSkippedAndKeepsTheGrid) {
 // A server that stops for three seconds (stopped, or hung) and then plays on from where it
 // was: while it stands still the pacing keeps the steady clock, so the program's beat goes on
 // (a device that stays stalled is replaced by the device sink); once it plays again the
-// pacing follows it, and every click stays on the grid.
+// pacing follows it within a few quick reports, and every click stays on the grid.
 TEST(StreamGrid, AServerThatStopsIsFollowedOnlyOnceItPlaysAgain) {
   Server server;
   server.pauseAt = 10 * kSecond + 500 * kMillisecond;
@@ -227,6 +229,7 @@ TEST(StreamGrid, AServerThatStopsIsFollowedOnlyOnceItPlaysAgain) {
   ASSERT_EQ(take.jumps.size(), 1u);
   EXPECT_NEAR(static_cast<double>(take.jumps[0].frames), 3.0 * kRate, 12);
   EXPECT_GE(take.jumps[0].at, server.pauseAt + server.pauseFor);
+  EXPECT_LE(take.jumps[0].at, server.pauseAt + server.pauseFor + 100 * kMillisecond);
   EXPECT_TRUE(take.cut.empty());
   EXPECT_EQ(take.lost, 0);
 }

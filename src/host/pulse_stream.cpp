@@ -680,8 +680,9 @@ void PulseStream::stop() {
   if (c.pacing()) c.advance(now);
   c.source = nullptr;
   c.queuedAt = -1;
+  // A stop is no rest (the program stops and starts the sink around a stop of its own): the
+  // lead stays, so a run going on after it is heard as far behind its beats as before.
   c.soundWritten = false;
-  if (c.lead.atRest()) c.askSinkBuffer(c.lead.askedSinkSeconds());
   c.scheduleNext(now);
 }
 

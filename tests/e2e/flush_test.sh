@@ -40,7 +40,7 @@ check "the program ends" wait_for_end 10
 pieces="$(awk '
   /write\(1, / { n++; next }
   /screen-flush\\t/ {
-    if ($0 ~ /screen-flush\\t[57]\\n/) print n
+    if ($0 ~ /screen-flush\\t[57]\\t/) print n
     n = 0
   }' "$writes")"
 flips="$(printf '%s\n' "$pieces" | grep -c .)"

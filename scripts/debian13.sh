@@ -115,6 +115,11 @@ if [[ ! -f "$complete_mark" ]]; then
 fi
 
 mount -t proc proc "$root/proc" || fail "cannot mount /proc in the root"
+# Pseudo-terminals of the root's own, for the tests that play a terminal window.
+mkdir -p "$root/dev/pts"
+mount -t devpts -o newinstance,ptmxmode=0666,mode=0620 devpts "$root/dev/pts" ||
+  fail "cannot mount /dev/pts in the root"
+mount --bind "$root/dev/pts/ptmx" "$root/dev/ptmx" || fail "cannot give the root its /dev/ptmx"
 
 # The sources, copied with their times so that the build stays incremental; the build
 # directories and the repository stay out.

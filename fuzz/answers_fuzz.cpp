@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "frame/answer_check.h"
-#include "host/answer_keys.h"
-#include "host/track_plan.h"
+#include "host/render/answer_keys.h"
+#include "host/render/track_plan.h"
 
 namespace {
 

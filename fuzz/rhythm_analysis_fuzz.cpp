@@ -9,7 +9,7 @@
 #include "core/context.h"
 #include "engine/bar_score.h"
 #include "frame/startup.h"
-#include "host/simulated_host.h"
+#include "host/sim/simulated_host.h"
 #include "platform/mml_parser.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"

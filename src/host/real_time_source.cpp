@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "host/terminal_restore.h"
+#include "host/terminal/terminal_restore.h"
 
 namespace rhythmate::host {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/terminal_restore.h"
+#include "host/terminal/terminal_restore.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {

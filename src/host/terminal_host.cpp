@@ -2,18 +2,18 @@
 
 #include <stdexcept>
 
-#include "host/device_sink.h"
 #include "host/file_trace.h"
-#include "host/poll_waiter.h"
-#include "host/program_paced_sink.h"
-#include "host/pulse_stream.h"
 #include "host/real_time_source.h"
-#include "host/rtaudio_sink.h"
-#include "host/silent_audio_sink.h"
-#include "host/sound_devices.h"
-#include "host/terminal_display.h"
-#include "host/terminal_keys.h"
-#include "host/wav_audio_sink.h"
+#include "host/sound/device_sink.h"
+#include "host/sound/program_paced_sink.h"
+#include "host/sound/pulse_stream.h"
+#include "host/sound/rtaudio_sink.h"
+#include "host/sound/silent_audio_sink.h"
+#include "host/sound/sound_devices.h"
+#include "host/sound/wav_audio_sink.h"
+#include "host/terminal/poll_waiter.h"
+#include "host/terminal/terminal_display.h"
+#include "host/terminal/terminal_keys.h"
 
 namespace rhythmate::host {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "host/host_options.h"
 #include "host/output_file.h"
-#include "host/terminal_session.h"
+#include "host/terminal/terminal_session.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {

@@ -7,7 +7,7 @@
 
 #include "frame/main_loop.h"
 #include "frame/program.h"
-#include "host/simulated_host.h"
+#include "host/sim/simulated_host.h"
 #include "platform/key_characters.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/file_trace.h"
-#include "host/wav_audio_sink.h"
+#include "host/sound/wav_audio_sink.h"
 #include "platform/music_queue.h"
 
 namespace rhythmate::host {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/simulated_host.h"
+#include "host/sim/simulated_host.h"
 
 namespace rhythmate {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/simulated_host.h"
+#include "host/sim/simulated_host.h"
 #include "platform/pc.h"
 #include "platform/user_interrupt.h"
 

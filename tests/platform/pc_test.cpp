@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/simulated_host.h"
+#include "host/sim/simulated_host.h"
 #include "platform/scan_codes.h"
 
 namespace rhythmate {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "host/simulated_host.h"
+#include "host/sim/simulated_host.h"
 #include "platform/pc.h"
 
 namespace rhythmate::testing {

@@ -1,0 +1,214 @@
+// The WAV file of a rendered track: it takes the track's path only when everything is
+// written, leaves nothing when the render ends otherwise, and never takes the place of a
+// device, a FIFO or a directory.
+#include "host/render/track_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace rhythmate::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TrackFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rhythmate-track-file-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    return names;
+  }
+
+  std::string contents(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  fs::path dir;
+};
+
+using Staging = TrackFile::Staging;
+
+// Whether the test's directory can hold files without a name (asked of the system, not of
+// the code under test): where it cannot, the unnamed staging falls back to the hidden name.
+bool unnamedFilesIn(const fs::path& dir) {
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+std::uint32_t little32(const std::string& bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+mode_t kindAt(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & S_IFMT : 0;
+}
+
+TEST_F(TrackFileTest, ANodeThatIsNoRegularFileIsNeverReplaced) {
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  fs::create_directory(dir / "directory");
+  // A node of the null device of our own: the machine's /dev/null is never written at.
+  const bool device = ::mknod((dir / "null").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  const struct {
+    const char* name;
+    mode_t kind;
+    std::string error;
+  } cases[] = {
+      {"fifo", S_IFIFO, "it is a FIFO, not a regular file"},
+      {"null", S_IFCHR, "it is a character device (a terminal or the like), not a regular file"},
+      {"directory", S_IFDIR, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    if (c.kind == S_IFCHR && !device) {
+      std::cout << "  (no device node could be made here: the device case is left out)\n";
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    {
+      TrackFile file((dir / c.name).string(), TrackFile::kSampleRate);
+      EXPECT_FALSE(file.create());
+      EXPECT_EQ(file.error(), c.error);
+    }
+    EXPECT_EQ(kindAt(dir / c.name), c.kind);
+  }
+  EXPECT_EQ(entries().size(), device ? 3u : 2u);
+}
+
+// A render can take hours: a FIFO made at the path meanwhile is not replaced either.
+TEST_F(TrackFileTest, ANodeMadeAtThePathDuringTheRenderIsNotReplaced) {
+  const fs::path path = dir / "track.wav";
+  {
+    TrackFile file(path.string(), TrackFile::kSampleRate);
+    ASSERT_TRUE(file.create()) << file.error();
+    const std::vector<float> samples(4800, 0.5f);
+    ASSERT_TRUE(file.append(samples.data(), samples.size()));
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(file.commit(samples.size()));
+    EXPECT_EQ(file.error(), "it is a FIFO, not a regular file");
+  }
+  EXPECT_EQ(kindAt(path), S_IFIFO);
+  EXPECT_EQ(entries(), std::vector<std::string>{"track.wav"});
+}
+
+// Both ways of staging the track: while it is written, the directory holds nothing new (no
+// name) or one hidden file; after the commit only the track, complete, with the permissions
+// a new file gets, in place of an older file at the path too.
+TEST_F(TrackFileTest, TheTrackTakesItsPathOnlyWhenWhole) {
+  const bool unnamedHere = unnamedFilesIn(dir);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const struct {
+    Staging staging;
+    bool oldFile;
+  } cases[] = {
+      {Staging::Unnamed, false},
+      {Staging::Unnamed, true},
+      {Staging::Named, false},
+      {Staging::Named, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.staging == Staging::Named ? "named" : "unnamed") +
+                 (c.oldFile ? ", over an old file" : ""));
+    fs::remove_all(dir);
+    fs::create_directory(dir);
+    const fs::path path = dir / "track.wav";
+    if (c.oldFile) std::ofstream(path) << "old track";
+    const std::size_t before = entries().size();
+    TrackFile file(path.string(), TrackFile::kSampleRate, c.staging);
+    ASSERT_TRUE(file.create()) << file.error();
+    EXPECT_EQ(file.unnamed(), c.staging == Staging::Unnamed && unnamedHere);
+    const std::vector<float> samples(100000, 0.25f);
+    ASSERT_TRUE(file.append(samples.data(), samples.size()));
+    EXPECT_EQ(entries().size(), before + (file.unnamed() ? 0 : 1));
+    if (c.oldFile) {
+      EXPECT_EQ(contents(path), "old track");
+    }
+    ASSERT_TRUE(file.commit(80000)) << file.error();
+    EXPECT_EQ(entries(), std::vector<std::string>{"track.wav"});
+    const std::string bytes = contents(path);
+    ASSERT_EQ(bytes.size(), 44u + 2 * 80000);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(little32(bytes, 40), 2u * 80000);
+    // Every sample is the one appended.
+    const std::string sample = bytes.substr(44, 2);
+    EXPECT_NE(sample, std::string(2, '\0'));
+    for (std::size_t at = 44; at < bytes.size(); at += 2) {
+      if (bytes.compare(at, 2, sample) != 0) {
+        ADD_FAILURE() << "sample " << (at - 44) / 2 << " differs";
+        break;
+      }
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+  }
+}
+
+TEST_F(TrackFileTest, ATrackThatIsNotCommittedLeavesNothing) {
+  for (const Staging staging : {Staging::Unnamed, Staging::Named}) {
+    {
+      TrackFile file((dir / "track.wav").string(), TrackFile::kSampleRate, staging);
+      ASSERT_TRUE(file.create()) << file.error();
+      const std::vector<float> samples(1000, 0.5f);
+      ASSERT_TRUE(file.append(samples.data(), samples.size()));
+    }
+    EXPECT_TRUE(entries().empty());
+  }
+}
+
+// SIGKILL gives no chance to remove anything: only a file without a name is gone with the
+// process.
+TEST_F(TrackFileTest, ARenderKilledWithSigkillLeavesNothing) {
+  if (!unnamedFilesIn(dir)) GTEST_SKIP() << "no files without a name in " << dir;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    TrackFile file((dir / "track.wav").string(), TrackFile::kSampleRate);
+    const std::vector<float> samples(480000, 0.5f);
+    const char written =
+        file.create() && file.unnamed() && file.append(samples.data(), samples.size()) ? 'y' : 'n';
+    if (::write(ready[1], &written, 1) != 1) _exit(1);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char written = 0;
+  ASSERT_EQ(::read(ready[0], &written, 1), 1);
+  close(ready[0]);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_EQ(written, 'y');
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(entries().empty());
+}
+
+}  // namespace
+}  // namespace rhythmate::host

@@ -1,0 +1,276 @@
+// Rendering a practice track through the whole program on the virtual clock: the clicks of
+// the written WAV file at their exact frames, and the --at keys acting at their bars.
+#include "host/render/track_render.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame/answer_check.h"
+#include "frame/program.h"
+#include "host/host_options.h"
+#include "host/render/answer_keys.h"
+#include "host/render/track_plan.h"
+#include "platform/pc.h"
+
+namespace rhythmate::host {
+namespace {
+
+constexpr std::int64_t kRate = 48000;
+
+struct Rendered {
+  int status = -1;
+  std::string message;
+  bool written = false;
+  std::vector<std::int16_t> samples;
+};
+
+// The program as the command line runs it for a track.
+std::string wholeProgram(HostPorts& ports, AnsweringKeys& keys) {
+  Pc pc(ports, AdapterKind::Pages40);
+  keys.setTaken([&pc] { return pc.keyboard().waiting() == 0; });
+  const ProgramResult result = runProgram(pc);
+  return result.exitStatus == 0 ? "" : "program failed: " + result.errorLine;
+}
+
+class TrackRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rhythmate-track-test.XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    path = dir / "track.wav";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Renders with these options (--render is added) as the command line does.
+  Rendered render(std::vector<std::string> arguments) {
+    std::filesystem::remove(path);
+    arguments.push_back("--render=" + path.string());
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    const ParsedOptions parsed = parseHostOptions(views);
+    EXPECT_TRUE(parsed.options) << parsed.error;
+    Rendered out;
+    if (!parsed.options) return out;
+    const HostOptions& options = *parsed.options;
+    std::string problem;
+    const auto answers = dialogAnswers(options, problem);
+    EXPECT_TRUE(answers) << problem;
+    auto plan = planTrack(options, problem);
+    EXPECT_TRUE(plan) << problem;
+    if (!answers || !plan) return out;
+    TrackRequest request;
+    request.path = path.string();
+    request.answers = answers->keys;
+    request.plan = std::move(*plan);
+    request.beatCount = checkRhythmAnswer(answers->rhythmCodes).beatCount;
+    request.bars = options.renderBars;
+    request.seconds = options.renderSeconds;
+    request.volume = options.volumePercent / 100.0;
+    const TrackResult result = renderTrack(request, wholeProgram);
+    out.status = result.exitStatus;
+    out.message = result.message;
+    out.written = std::filesystem::exists(path);
+    if (out.written) out.samples = readWav();
+    // Nothing but the track is ever left in its directory.
+    const auto entries = std::distance(std::filesystem::directory_iterator(dir), {});
+    EXPECT_EQ(entries, out.written ? 1 : 0);
+    return out;
+  }
+
+  std::vector<std::int16_t> readWav() {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_GE(bytes.size(), 44u);
+    auto u32 = [&](std::size_t at) {
+      std::uint32_t v = 0;
+      for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+      return v;
+    };
+    EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
+    EXPECT_EQ(std::string(bytes.data() + 8, 8), "WAVEfmt ");
+    EXPECT_EQ(u32(24), 48000u);                 // frames per second
+    EXPECT_EQ(u32(32) & 0xFFFFFFu, 0x100002u);  // 2 bytes per frame, 16 bits
+    EXPECT_EQ(u32(20) & 0xFFFFu, 1u);           // PCM
+    EXPECT_EQ(u32(40), bytes.size() - 44);      // the data chunk is the rest of the file
+    EXPECT_EQ(u32(4), bytes.size() - 8);
+    std::vector<std::int16_t> samples((bytes.size() - 44) / 2);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[44 + 2 * i]) |
+                                             static_cast<unsigned char>(bytes[45 + 2 * i]) << 8);
+    }
+    return samples;
+  }
+
+  std::filesystem::path dir;
+  std::filesystem::path path;
+};
+
+// Frames where a tone begins: a sample that sounds after silence.
+std::vector<std::int64_t> toneOnsets(const std::vector<std::int16_t>& samples) {
+  std::vector<std::int64_t> onsets;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i] != 0 && (i == 0 || samples[i - 1] == 0)) {
+      onsets.push_back(static_cast<std::int64_t>(i));
+    }
+  }
+  return onsets;
+}
+
+// The frame nearest a moment counted in 1/64 notes at a constant tempo.
+std::int64_t frameOf(std::int64_t sixtyFourths, int tempo) {
+  // A 1/64 note lasts 60 / tempo / 16 s; the nearest frame, halves up.
+  const std::int64_t numerator = sixtyFourths * kRate * 60;
+  const std::int64_t denominator = std::int64_t{tempo} * 16;
+  return (2 * numerator + denominator) / (2 * denominator);
+}
+
+TEST_F(TrackRender, EveryToneOfAHundredBarsBeginsOnItsExactFrame) {
+  const Rendered track = render({"--rhythm=1 2 3 4 33", "--tempo=255", "--bars=100"});
+  ASSERT_EQ(track.status, 0) << track.message;
+  // Beat 1 is accented: four tones of a 1/64 note; every other beat one tone. The beats
+  // follow at 1, 2, 3, 4 and 33 sixteenths, the bar being 43.
+  const int intervals[] = {1, 2, 3, 4, 33};
+  std::vector<std::int64_t> expected;
+  std::int64_t sixteenths = 0;
+  for (int bar = 0; bar < 100; ++bar) {
+    for (int beat = 0; beat < 5; ++beat) {
+      for (int tone = 0; tone < (beat == 0 ? 4 : 1); ++tone) {
+        expected.push_back(frameOf(4 * sixteenths + tone, 255));
+      }
+      sixteenths += intervals[beat];
+    }
+  }
+  EXPECT_EQ(toneOnsets(track.samples), expected);
+  EXPECT_EQ(static_cast<std::int64_t>(track.samples.size()), frameOf(4 * sixteenths, 255));
+}
+
+// Beat onsets when every beat sounds one tone (no accents), with the tempo of each beat.
+void expectBeatsAtTempi(const std::vector<std::int16_t>& samples, const std::vector<int>& tempi,
+                        int sixteenthsPerBeat) {
+  std::vector<std::int64_t> expected;
+  long double seconds = 0;
+  for (int tempo : tempi) {
+    expected.push_back(std::llround(seconds * kRate));
+    seconds += 15.0L * sixteenthsPerBeat / tempo;
+  }
+  EXPECT_EQ(toneOnsets(samples), expected);
+  EXPECT_EQ(static_cast<std::int64_t>(samples.size()), std::llround(seconds * kRate));
+}
+
+TEST_F(TrackRender, AnAccelerandoFromTheFirstBarRaisesTheTempoFromTheSecondBeat) {
+  const Rendered track =
+      render({"--rhythm=4 4 4 4", "--tempo=120", "--accents=no", "--bars=3", "--at=1:5>"});
+  ASSERT_EQ(track.status, 0) << track.message;
+  std::vector<int> tempi;
+  for (int beat = 0; beat < 12; ++beat) tempi.push_back(120 + 5 * beat);
+  expectBeatsAtTempi(track.samples, tempi, 4);
+}
+
+TEST_F(TrackRender, HomeAtBarThreeDoublesTheTempoFromThatBar) {
+  const Rendered track =
+      render({"--rhythm=4 4 4 4", "--tempo=100", "--accents=no", "--bars=4", "--at=3:{Home}"});
+  ASSERT_EQ(track.status, 0) << track.message;
+  std::vector<int> tempi(8, 100);
+  tempi.insert(tempi.end(), 8, 200);
+  expectBeatsAtTempi(track.samples, tempi, 4);
+}
+
+TEST_F(TrackRender, SoundOffFromBarTwoKeepsTheGrid) {
+  const Rendered plain = render({"--rhythm=-4 4 6", "--tempo=120", "--bars=4"});
+  const Rendered silenced = render({"--rhythm=-4 4 6", "--tempo=120", "--bars=4", "--at=2:S"});
+  ASSERT_EQ(plain.status, 0) << plain.message;
+  ASSERT_EQ(silenced.status, 0) << silenced.message;
+  const std::size_t bar = 14 * 15 * kRate / 120;  // 14 sixteenths at 120
+  ASSERT_EQ(plain.samples.size(), 4 * bar);
+  ASSERT_EQ(silenced.samples.size(), plain.samples.size());
+  EXPECT_TRUE(
+      std::equal(plain.samples.begin(), plain.samples.begin() + bar, silenced.samples.begin()));
+  EXPECT_EQ(toneOnsets(silenced.samples).back(), frameOf(4 * 8, 120));  // beat 3 of bar 1
+  EXPECT_TRUE(std::all_of(silenced.samples.begin() + bar, silenced.samples.end(),
+                          [](std::int16_t s) { return s == 0; }));
+}
+
+TEST_F(TrackRender, TheVolumeScalesEverySampleAndKeepsTheGrid) {
+  const Rendered full = render({"--rhythm=-4 4 6", "--tempo=120", "--bars=2"});
+  const Rendered half = render({"--rhythm=-4 4 6", "--tempo=120", "--bars=2", "--volume=50"});
+  ASSERT_EQ(full.status, 0) << full.message;
+  ASSERT_EQ(half.status, 0) << half.message;
+  ASSERT_EQ(half.samples.size(), full.samples.size());
+  EXPECT_EQ(toneOnsets(half.samples), toneOnsets(full.samples));
+  int largestFull = 0, largestMiss = 0;
+  for (std::size_t i = 0; i < full.samples.size(); ++i) {
+    largestFull = std::max(largestFull, std::abs(int{full.samples[i]}));
+    largestMiss = std::max(largestMiss, std::abs(2 * int{half.samples[i]} - full.samples[i]));
+  }
+  EXPECT_GT(largestFull, 1000);
+  EXPECT_LE(largestMiss, 2);  // half the level, to the rounding of a sample
+}
+
+TEST_F(TrackRender, SpaceAtBarFourEndsAfterThatBarWithTheFinalDownbeat) {
+  const Rendered plain = render({"--rhythm=4 4 4 4", "--tempo=120", "--bars=5"});
+  ASSERT_EQ(plain.status, 0) << plain.message;
+  const std::size_t bar = 16 * 15 * kRate / 120;
+  for (const char* bars : {"--bars=4", "--bars=8"}) {
+    SCOPED_TRACE(bars);
+    const Rendered track = render({"--rhythm=4 4 4 4", "--tempo=120", bars, "--at=4:{Space}"});
+    ASSERT_EQ(track.status, 0) << track.message;
+    // Four whole bars, then the final downbeat of bar 5 and nothing after its click.
+    ASSERT_GT(track.samples.size(), 4 * bar);
+    ASSERT_LT(track.samples.size(), 4 * bar + bar / 4);
+    EXPECT_TRUE(
+        std::equal(track.samples.begin(), track.samples.begin() + 4 * bar, plain.samples.begin()));
+    const std::vector<std::int64_t> onsets = toneOnsets(track.samples);
+    const std::int64_t downbeat = static_cast<std::int64_t>(4 * bar);
+    // The accented downbeat sounds its four tones, the last one cut as the run stops.
+    ASSERT_GE(onsets.size(), 4u);
+    EXPECT_EQ(onsets[onsets.size() - 4], downbeat);
+    EXPECT_EQ(onsets.back(), frameOf(4 * 64 + 3, 120));
+  }
+}
+
+TEST_F(TrackRender, SecondsGiveThatManyFramesFromTheFirstClick) {
+  const Rendered track = render({"--rhythm=-4 4 6", "--tempo=90", "--seconds=2.5"});
+  ASSERT_EQ(track.status, 0) << track.message;
+  EXPECT_EQ(track.samples.size(), 120000u);
+  EXPECT_EQ(toneOnsets(track.samples).front(), 0);
+}
+
+TEST_F(TrackRender, KeysAtABarTheTrackDoesNotReachLeaveNoFile) {
+  // 4/4 at 120 is two seconds a bar: three seconds hold bars 1 and 2.
+  const Rendered reached = render({"--rhythm=4 4 4 4", "--seconds=3", "--at=2:S"});
+  EXPECT_EQ(reached.status, 0) << reached.message;
+  const Rendered beyond = render({"--rhythm=4 4 4 4", "--seconds=3", "--at=3:S"});
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_EQ(beyond.message, "rhythmate: bad value for --at: bar 3 lies beyond the track of 2 bars");
+  EXPECT_FALSE(beyond.written);
+}
+
+TEST_F(TrackRender, ACancelEndsTheTrackWhereTheSoundStops) {
+  const Rendered track = render({"--rhythm=4 4 4 4", "--bars=8", "--at=2:{Space}{Space}{Space}"});
+  ASSERT_EQ(track.status, 0) << track.message;
+  const std::size_t bar = 16 * 15 * kRate / 120;
+  // Bar 2's downbeat has begun; the run stops at once, within its click.
+  EXPECT_GT(track.samples.size(), bar);
+  EXPECT_LT(track.samples.size(), bar + bar / 16);
+}
+
+TEST_F(TrackRender, AFileThatCannotBeCreatedIsReported) {
+  path = dir / "no-such-directory" / "track.wav";
+  const Rendered track = render({"--rhythm=4 4 4 4", "--bars=1"});
+  EXPECT_EQ(track.status, 1);
+  EXPECT_EQ(track.message,
+            "rhythmate: cannot write the track " + path.string() + ": No such file or directory");
+}
+
+}  // namespace
+}  // namespace rhythmate::host

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "host/terminal/terminal_restore.h"
+#include "host/signals.h"
 
 namespace rhythmate::host {
 
@@ -48,7 +48,7 @@ std::int64_t monotonicNanoseconds() {
 
 double RealTimeSource::readSteadyClock() {
   const double now = static_cast<double>(monotonicNanoseconds()) * 1e-9;
-  const unsigned resumes = terminalResumeCount();
+  const unsigned resumes = resumeCount();
   if (resumes != resumesSeen_) {
     resumesSeen_ = resumes;
     resumePending_ = true;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/terminal/terminal_restore.h"
+#include "host/signals.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {
@@ -34,7 +34,7 @@ class RealTimeSource : public TimeSource {
   double stoppedSeconds() override;
 
  private:
-  // Accounts for a stop the restore handlers counted since the last reading; then reads.
+  // Accounts for a stop the signal handlers counted since the last reading; then reads.
   double readSteadyClock();
 
   LocalTimeCache local_;

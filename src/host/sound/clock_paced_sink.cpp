@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "host/real_time_source.h"
-#include "host/terminal/terminal_restore.h"
+#include "host/signals.h"
 
 namespace rhythmate::host {
 namespace {

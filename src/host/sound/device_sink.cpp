@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "host/real_time_source.h"
+#include "host/signals.h"
 #include "host/sound/silent_audio_sink.h"
-#include "host/terminal/terminal_restore.h"
 
 namespace rhythmate::host {
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "host/real_time_source.h"
-#include "host/terminal/terminal_restore.h"
+#include "host/signals.h"
 
 namespace rhythmate::host {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "host/real_time_source.h"
+#include "host/signals.h"
 #include "host/sound/precise_timer.h"
 #include "host/sound/sound_devices.h"
 #include "host/sound/speaker_pacer.h"
 #include "host/sound/stream_grid.h"
 #include "host/sound/stream_lead.h"
-#include "host/terminal/terminal_restore.h"
 
 namespace rhythmate::host {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "host/real_time_source.h"
+#include "host/signals.h"
 #include "host/sound/rtaudio_connection.h"
-#include "host/terminal/terminal_restore.h"
 
 namespace rhythmate::host {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/terminal/terminal_restore.h"
+#include "host/signals.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {

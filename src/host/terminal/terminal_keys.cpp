@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/terminal/terminal_restore.h"
+#include "host/signals.h"
 #include "platform/cp437.h"
 #include "platform/scan_codes.h"
 #include "platform/user_interrupt.h"
@@ -236,7 +236,7 @@ void TerminalKeys::endEscape(std::optional<TerminalInput> next) {
 }
 
 void TerminalKeys::takeResume() {
-  if (const unsigned resumes = terminalResumeCount(); resumes != resumesSeen_) {
+  if (const unsigned resumes = resumeCount(); resumes != resumesSeen_) {
     resumesSeen_ = resumes;
     display_.resume();
   }

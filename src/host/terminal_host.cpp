@@ -7,7 +7,7 @@
 #include "host/sound/device_sink.h"
 #include "host/sound/program_paced_sink.h"
 #include "host/sound/pulse_stream.h"
-#include "host/sound/rtaudio_sink.h"
+#include "host/sound/rtaudio_stream.h"
 #include "host/sound/silent_audio_sink.h"
 #include "host/sound/sound_devices.h"
 #include "host/sound/wav_audio_sink.h"

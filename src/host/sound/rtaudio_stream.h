@@ -14,14 +14,14 @@ namespace rhythmate::host {
 
 class RtAudioConnection;
 
-class RtAudioSink : public DeviceStream {
+class RtAudioStream : public DeviceStream {
  public:
   // device: a name as --list-devices prints it ("": the system's default); sampleRate 0:
   // the device's preferred rate.
-  RtAudioSink(SoundSystem system, std::string device, unsigned sampleRate = 0);
-  ~RtAudioSink() override;
-  RtAudioSink(const RtAudioSink&) = delete;
-  RtAudioSink& operator=(const RtAudioSink&) = delete;
+  RtAudioStream(SoundSystem system, std::string device, unsigned sampleRate = 0);
+  ~RtAudioStream() override;
+  RtAudioStream(const RtAudioStream&) = delete;
+  RtAudioStream& operator=(const RtAudioStream&) = delete;
 
   // Opens the device and starts its stream, rendering silence. Nothing the sound libraries
   // say reaches the terminal. False when the device cannot be opened.

@@ -1,4 +1,4 @@
-#include "host/sound/rtaudio_sink.h"
+#include "host/sound/rtaudio_stream.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -21,7 +21,7 @@ namespace rhythmate::host {
 
 // Who may touch the source: the program thread hands it to the audio thread and takes it
 // back by swapping `owner`; the audio thread renders only while it holds it.
-struct RtAudioSink::StreamState {
+struct RtAudioStream::StreamState {
   enum Owner : int { kReleased, kGiven, kRendering };
   std::atomic<SampleSource*> source{nullptr};
   std::atomic<int> owner{kReleased};
@@ -47,18 +47,18 @@ constexpr double kPaceSlackSeconds = 0.1;
 // runs on the stream's own callback thread, which tells them apart. Slots are never freed
 // while a stream lives; a hung stream's slot stays taken, as its state does.
 constexpr std::size_t kReportingSlots = 64;
-std::array<std::atomic<RtAudioSink::StreamState*>, kReportingSlots> reportingStreams{};
+std::array<std::atomic<RtAudioStream::StreamState*>, kReportingSlots> reportingStreams{};
 
-void registerStream(RtAudioSink::StreamState* state) {
+void registerStream(RtAudioStream::StreamState* state) {
   for (auto& slot : reportingStreams) {
-    RtAudioSink::StreamState* empty = nullptr;
+    RtAudioStream::StreamState* empty = nullptr;
     if (slot.compare_exchange_strong(empty, state)) return;
   }
 }
 
-void unregisterStream(RtAudioSink::StreamState* state) {
+void unregisterStream(RtAudioStream::StreamState* state) {
   for (auto& slot : reportingStreams) {
-    RtAudioSink::StreamState* mine = state;
+    RtAudioStream::StreamState* mine = state;
     if (slot.compare_exchange_strong(mine, nullptr)) return;
   }
 }
@@ -71,7 +71,7 @@ void onStreamError(bool warning, const std::string& text) {
   if (warning && text.find("callbackEvent") == std::string::npos) return;
   const pthread_t self = pthread_self();
   for (auto& slot : reportingStreams) {
-    RtAudioSink::StreamState* state = slot.load();
+    RtAudioStream::StreamState* state = slot.load();
     if (state != nullptr && state->hasCallbackThread.load() &&
         pthread_equal(state->callbackThread.load(), self)) {
       state->broken.store(true);
@@ -81,7 +81,7 @@ void onStreamError(bool warning, const std::string& text) {
 
 int renderCallback(void* output, void*, unsigned int frames, double, RtAudioStreamStatus,
                    void* user) {
-  auto* state = static_cast<RtAudioSink::StreamState*>(user);
+  auto* state = static_cast<RtAudioStream::StreamState*>(user);
   auto* out = static_cast<float*>(output);
   const std::int64_t now = monotonicNanoseconds();
   state->lastRequest.store(now, std::memory_order_relaxed);
@@ -97,8 +97,8 @@ int renderCallback(void* output, void*, unsigned int frames, double, RtAudioStre
     silence();
     return 2;
   }
-  int given = RtAudioSink::StreamState::kGiven;
-  if (!state->owner.compare_exchange_strong(given, RtAudioSink::StreamState::kRendering,
+  int given = RtAudioStream::StreamState::kGiven;
+  if (!state->owner.compare_exchange_strong(given, RtAudioStream::StreamState::kRendering,
                                             std::memory_order_acquire)) {
     silence();
     return 0;
@@ -112,7 +112,7 @@ int renderCallback(void* output, void*, unsigned int frames, double, RtAudioStre
     state->source.load(std::memory_order_relaxed)->render(out, frames);
     state->framesGiven.store(rendered + frames, std::memory_order_relaxed);
   }
-  state->owner.store(RtAudioSink::StreamState::kGiven, std::memory_order_release);
+  state->owner.store(RtAudioStream::StreamState::kGiven, std::memory_order_release);
   if (state->channels == 2) {
     // Mono to stereo in place, from the end so nothing is overwritten before it is read.
     for (std::size_t i = frames; i-- > 0;) {
@@ -151,14 +151,14 @@ unsigned chooseRate(const RtAudio::DeviceInfo& info) {
 
 }  // namespace
 
-RtAudioSink::RtAudioSink(SoundSystem system, std::string device, unsigned sampleRate)
+RtAudioStream::RtAudioStream(SoundSystem system, std::string device, unsigned sampleRate)
     : system_(system),
       device_(std::move(device)),
       state_(std::make_unique<StreamState>()),
       rate_(sampleRate),
       name_(systemName(system)) {}
 
-RtAudioSink::~RtAudioSink() {
+RtAudioStream::~RtAudioStream() {
   stop();
   if (!audio_) {
     unregisterStream(state_.get());
@@ -175,7 +175,7 @@ RtAudioSink::~RtAudioSink() {
   close(true);
 }
 
-void RtAudioSink::close(bool quietly) {
+void RtAudioStream::close(bool quietly) {
   if (audio_) {
     // Not while a hung server is waited for: stderr stays the program's own meanwhile.
     std::optional<QuietStandardError> quiet;
@@ -186,13 +186,13 @@ void RtAudioSink::close(bool quietly) {
   unregisterStream(state_.get());
 }
 
-void RtAudioSink::closeWaiting() {
+void RtAudioStream::closeWaiting() {
   stop();
   close(false);
 }
 
-bool RtAudioSink::openStream(RtAudioConnection& audio, unsigned device, unsigned rate,
-                             unsigned channels) {
+bool RtAudioStream::openStream(RtAudioConnection& audio, unsigned device, unsigned rate,
+                               unsigned channels) {
   RtAudio::StreamParameters parameters;
   parameters.deviceId = device;
   parameters.nChannels = channels;
@@ -217,7 +217,7 @@ bool RtAudioSink::openStream(RtAudioConnection& audio, unsigned device, unsigned
   return true;
 }
 
-bool RtAudioSink::open() {
+bool RtAudioStream::open() {
   if (audio_ && audio_->isStreamOpen()) return true;
   const RtAudio::Api api = apiOf(system_);
   if (!rtAudioCompiled(api)) return false;
@@ -260,7 +260,7 @@ bool RtAudioSink::open() {
   return true;
 }
 
-void RtAudioSink::start(SampleSource& source) {
+void RtAudioStream::start(SampleSource& source) {
   if (!audio_) return;
   state_->givenAt = monotonicNanoseconds();
   state_->framesGiven.store(0, std::memory_order_relaxed);
@@ -268,7 +268,7 @@ void RtAudioSink::start(SampleSource& source) {
   state_->owner.store(StreamState::kGiven, std::memory_order_release);
 }
 
-void RtAudioSink::stop() {
+void RtAudioStream::stop() {
   // Takes the source back; a render in progress ends within a period, it never blocks.
   while (true) {
     int given = StreamState::kGiven;
@@ -279,33 +279,33 @@ void RtAudioSink::stop() {
   state_->source.store(nullptr, std::memory_order_relaxed);
 }
 
-bool RtAudioSink::failed() const {
+bool RtAudioStream::failed() const {
   return audio_ && state_->broken.load();
 }
 
-bool RtAudioSink::hung() const {
+bool RtAudioStream::hung() const {
   const double silentFor =
       static_cast<double>(monotonicNanoseconds() - lastRequestNanoseconds()) * 1e-9;
   return silentFor > kStallSeconds;
 }
 
-std::int64_t RtAudioSink::lastRequestNanoseconds() const {
+std::int64_t RtAudioStream::lastRequestNanoseconds() const {
   return state_->lastRequest.load(std::memory_order_relaxed);
 }
 
-double RtAudioSink::secondsRendered() const {
+double RtAudioStream::secondsRendered() const {
   return static_cast<double>(state_->framesGiven.load(std::memory_order_relaxed)) / rate_;
 }
 
-std::uint64_t RtAudioSink::requests() const {
+std::uint64_t RtAudioStream::requests() const {
   return state_->requests.load(std::memory_order_relaxed);
 }
 
 DeviceOpener rtAudioOpener(SoundSystem system, std::string device) {
   return [system, device](unsigned sampleRate) -> std::unique_ptr<DeviceStream> {
-    auto sink = std::make_unique<RtAudioSink>(system, device, sampleRate);
-    if (!sink->open()) return nullptr;
-    return sink;
+    auto stream = std::make_unique<RtAudioStream>(system, device, sampleRate);
+    if (!stream->open()) return nullptr;
+    return stream;
   };
 }
 

@@ -12,6 +12,7 @@
 #include "core/state_tests.h"
 #include "frame/main_loop.h"
 #include "platform/key_characters.h"
+#include "support/bounded_wait.h"
 #include "support/engine_session.h"
 
 namespace rhythmate::testing {
@@ -114,7 +115,9 @@ TEST(RunStates, ABeatStepThatDidNotRunIsForcedLateAtTheNextHandOver) {
   s.accept("4 4 4 4");
   s.command(' ');
   queueNext(s.ctx);
-  while (s.queued() > 0) s.sim.advance(0.001);  // no pass ran in between
+  // No pass runs in between.
+  ASSERT_TRUE(
+      advanceUntil(s.sim, "the queue to run dry", 5, 0.001, [&] { return s.queued() == 0; }));
   s.ctx.load.loadMargin = 2;
   queueNext(s.ctx);
   EXPECT_TRUE(s.ctx.engine.beatStepLate);
@@ -266,7 +269,8 @@ TEST(RunStates, AMissedBarStartIsReportedAndHandledLate) {
   // Beat 1 of bar 2 is queued and its start awaited.
   ASSERT_TRUE(s.runUntilTrue([&] { return s.ctx.engine.barStartArmed; }, 3.0));
   // The processor is away while the whole downbeat passes.
-  while (s.queued() > 0) s.sim.advance(0.001);
+  ASSERT_TRUE(
+      advanceUntil(s.sim, "the queue to run dry", 5, 0.001, [&] { return s.queued() == 0; }));
   mainLoopPass(s.ctx);
 
   EXPECT_EQ(s.ctx.frame.message.shownKey, "ErrorTiming");
@@ -340,7 +344,8 @@ class AwayAfterDownbeatHandOver : public Trace {
     if (inner_) inner_->event(name, fields);
     if (!armed || name != "beat-queued" || fields != "1") return;
     armed = false;
-    while (s_.queued() >= s_.ctx.engine.queueThreshold) s_.sim.advance(0.0005);
+    EXPECT_TRUE(advanceUntil(s_.sim, "the downbeat to begin", 3, 0.0005,
+                             [&] { return s_.queued() < s_.ctx.engine.queueThreshold; }));
   }
   bool armed = false;
 

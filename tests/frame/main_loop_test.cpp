@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frame/main_loop.h"
+#include "support/bounded_wait.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {
@@ -32,7 +33,9 @@ TEST(MainLoop, AWaitingKeyHoldsBackTheDisplayWorkOfItsPassAndIsDispatchedAtItsEn
   }));
   ASSERT_EQ(s.ctx.engine.barNumber, 1);
   // It begins before the next pass; a key arrives at the same moment.
-  while (s.pc.music().queuedNotes() >= s.ctx.engine.queueThreshold) s.sim.advance(0.0005);
+  ASSERT_TRUE(advanceUntil(s.sim, "the downbeat of bar 2 to begin", 3, 0.0005, [&] {
+    return s.pc.music().queuedNotes() < s.ctx.engine.queueThreshold;
+  }));
   s.press('s');
   s.pc.checkPoint();
   const float idleBefore = s.ctx.load.idlePasses;

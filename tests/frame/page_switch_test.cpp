@@ -12,6 +12,7 @@
 #include "core/context.h"
 #include "frame/main_loop.h"
 #include "support/session.h"
+#include "support/session_wait.h"
 
 namespace rhythmate::testing {
 namespace {
@@ -207,7 +208,8 @@ TEST(PageSwitch, MainPageFieldsAreBroughtUpToDateOnReturn) {
   ASSERT_GE(s.ctx.engine.barNumber, 3);
   EXPECT_NE(s.textAt(0, 19, 23, 9), "-Actual :");
   s.pressExtended(scan::F10);
-  while (s.ctx.frame.page.currentPage != 0) mainLoopPass(s.ctx);
+  ASSERT_TRUE(passUntilHolds(s, "the return to the Main page", 1000,
+                             [&] { return s.ctx.frame.page.currentPage == 0; }));
   // In the same pass, before any further bar start.
   char expected[32];
   std::snprintf(expected, sizeof expected, "Bar │Bts:%5d│",

@@ -7,6 +7,7 @@
 
 #include "core/context.h"
 #include "support/session.h"
+#include "support/session_wait.h"
 
 namespace rhythmate::testing {
 namespace {
@@ -79,6 +80,8 @@ void expectDurations(const std::vector<Shown>& changes, const std::vector<double
 }
 
 const std::string kTempoKey = "StandardTempo 10 0";  // Moderato, constant tempo
+// Virtual seconds in which the rotation shows every one of its lines at least once.
+constexpr double kOneRotation = 30;
 
 TEST(StandardMessages, RotateThroughAllLinesWithVideoPages) {
   RotationSession s;
@@ -138,7 +141,8 @@ TEST(StandardMessages, TheBarPictureOfANewRhythmComesFirstForSixSeconds) {
 TEST(StandardMessages, PageNameOutOfTurnAfterTheTempoLineSkipsToTheHelpHint) {
   RotationSession s;
   // Wait for the tempo line.
-  while (s.ctx.frame.message.shownKey != kTempoKey) s.runFor(0.01);
+  ASSERT_TRUE(runUntilHolds(s, "the tempo line", kOneRotation,
+                            [&] { return s.ctx.frame.message.shownKey == kTempoKey; }));
   s.runFor(1);
   s.tapExtended(scan::F1);
   EXPECT_EQ(s.ctx.frame.message.shownKey, "StandardPage 1");
@@ -152,7 +156,8 @@ TEST(StandardMessages, PageNameOutOfTurnAfterTheTempoLineSkipsToTheHelpHint) {
 
 TEST(StandardMessages, PageNameOutOfTurnElsewhereResumesTheRotation) {
   RotationSession s;
-  while (s.ctx.frame.message.shownKey != "StandardInfo") s.runFor(0.01);
+  ASSERT_TRUE(runUntilHolds(s, "the version line", kOneRotation,
+                            [&] { return s.ctx.frame.message.shownKey == "StandardInfo"; }));
   s.tapExtended(scan::F2);
   EXPECT_EQ(s.ctx.frame.message.shownKey, "StandardPage 2");
   std::vector<Shown> changes = s.watch(4);
@@ -162,7 +167,8 @@ TEST(StandardMessages, PageNameOutOfTurnElsewhereResumesTheRotation) {
 
 TEST(StandardMessages, TempoLineIsShownAgainAtOnceWhenTheTempoNameChanges) {
   RotationSession s;
-  while (s.ctx.frame.message.shownKey != kTempoKey) s.runFor(0.01);
+  ASSERT_TRUE(runUntilHolds(s, "the tempo line", kOneRotation,
+                            [&] { return s.ctx.frame.message.shownKey == kTempoKey; }));
   s.pressKeypad('9', scan::PgUp);  // half as fast again: 180, another name
   s.runFor(0.05);
   EXPECT_EQ(s.ctx.tempo.tempo, 180);

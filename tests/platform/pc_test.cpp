@@ -7,6 +7,7 @@
 
 #include "host/sim/simulated_host.h"
 #include "platform/scan_codes.h"
+#include "support/bounded_wait.h"
 
 namespace rhythmate {
 namespace {
@@ -60,7 +61,9 @@ TEST_F(PcTest, IdleWaitWakesWhenANoteBegins) {
   pc.idleWait();
   EXPECT_EQ(pc.music().queuedNotes(), 1);
   const std::uint64_t first = sim.onsets().at(0).frame;
-  while (pc.music().queuedNotes() > 0) pc.idleWait();
+  ASSERT_TRUE(testing::stepUntil(
+      "the last note to begin", 100, [&] { return pc.music().queuedNotes() == 0; },
+      [&] { pc.idleWait(); }));
   EXPECT_EQ(sim.framesRendered(), first + 1501);
 }
 

@@ -14,6 +14,7 @@
 #include "core/page_ids.h"
 #include "frame/main_loop.h"
 #include "platform/key_characters.h"
+#include "support/bounded_wait.h"
 #include "support/engine_session.h"
 
 namespace rhythmate::testing {
@@ -201,7 +202,10 @@ TEST_F(LongSession, AfterTheHourTheBeatsBeginOnTheirExactSample) {
 
   // The first note of the bar that begins next is the reference.
   const float bar = s.ctx.engine.barNumber;
-  while (s.ctx.engine.barNumber == bar) run(0.0005);
+  // A bar at 97 lasts about 2.5 s.
+  ASSERT_TRUE(stepUntil(
+      "the next bar to begin", 10 / 0.0005, [&] { return s.ctx.engine.barNumber != bar; },
+      [&] { run(0.0005); }));
   const std::uint64_t reference = s.sim.onsets().back().frame;
   const double barsShown = 15;
   run(barsShown * 16 * 15 / 97.0 + 0.5);

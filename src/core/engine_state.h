@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "core/number_types.h"
 #include "core/presets.h"
 
 namespace rhythmate {
@@ -32,8 +33,9 @@ struct EngineState {
   int restChunk = 0;
   int chunkQueued = 0;
   int queueThreshold = 0;
-  float barsQueued = 0;
-  float barNumber = 0;
+  // Bar counts are single-precision reals, like the figures worked out from them.
+  Single barsQueued = 0;
+  Single barNumber = 0;
   int beatQueued = 1;
   int currentBeat = 1;
   bool pendulumRight = true;

@@ -4,25 +4,27 @@
 #include <array>
 #include <string>
 
+#include "core/number_types.h"
 #include "core/pending_key.h"
 
 namespace rhythmate {
 
 struct BarStatistics {
-  float clockNow = 0;
-  float clockBefore = 0;
-  float runStart = 0;
-  float elapsedAtBarStart = 0;
-  float lastBarSeconds = 0;
-  float actualTempo = 0;
-  float averageTempo = 0;
+  // Clock readings (seconds since midnight), times and tempi, stored in single precision.
+  Single clockNow = 0;
+  Single clockBefore = 0;
+  Single runStart = 0;
+  Single elapsedAtBarStart = 0;
+  Single lastBarSeconds = 0;
+  Single actualTempo = 0;
+  Single averageTempo = 0;
   int missedTimingAge = 0;  // kTimingJustMissed after a missed bar start, back up to 0 per bar
   bool fineTimeUnits = false;
   int dateLineSuppression = 0;
   bool dateRedrawNeeded = false;
   std::string lastTimeShown;
   int runningPhaseDrawn = 0;
-  float timerRedrawAt = 0;  // the run timer's reading at which it is drawn next
+  Single timerRedrawAt = 0;  // the run timer's reading at which it is drawn next
   int stoppedPhaseDrawn = 0;
   std::array<std::string, 9> spinnerChars{};  // 1..8
 };

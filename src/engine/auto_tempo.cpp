@@ -59,6 +59,15 @@ void stopAutoChangeAtLimit(Context& ctx) {
   setConstant(ctx);
 }
 
+bool stepAutoChange(TempoState& tempo, const AutoTempoState& autoTempo, bool lastBeatOfBar) {
+  if (autoTempo.autoChange == 0 || autoTempo.autoAmount == 0) return false;
+  if (!autoTempo.autoPerBeat && !lastBeatOfBar) return false;
+  // Limited like a tempo key's step: a rallentando landing on 0 must reach the lower limit
+  // and stop there, not be taken for a tempo not given.
+  tempo.tempo = clampTempoStep(tempo.tempo + autoTempo.autoChange * autoTempo.autoAmount);
+  return true;
+}
+
 void initAutoChange(Context& ctx) {
   ctx.autoTempo.autoAmount = 1;
   setConstant(ctx);

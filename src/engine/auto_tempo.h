@@ -3,7 +3,9 @@
 
 namespace rhythmate {
 
+struct AutoTempoState;
 struct Context;
+struct TempoState;
 
 // Ends the automatic change and shows "Constant" with the amount.
 void setConstant(Context& ctx);
@@ -15,6 +17,9 @@ void startRallentando(Context& ctx);
 void stopAutoChange(Context& ctx);
 // Ends the automatic change of a running bar when the tempo was clamped at 32 or 255.
 void stopAutoChangeAtLimit(Context& ctx);
+// The change's step as a beat is queued: the set tempo moves by the amount, after every beat
+// or, per bar, after the bar's last beat. Not yet clamped; true when the tempo moved.
+bool stepAutoChange(TempoState& tempo, const AutoTempoState& autoTempo, bool lastBeatOfBar);
 // Amount 1, constant tempo, per-beat unit: the automatic change after each rhythm entry.
 void initAutoChange(Context& ctx);
 // A main-row digit sets, adds to or subtracts from the amount, as the digit mode says.

@@ -133,13 +133,8 @@ void checkLateSteps(Context& ctx) {
 
 void afterBeatQueued(Context& ctx) {
   EngineState& engine = ctx.engine;
-  AutoTempoState& autoTempo = ctx.autoTempo;
   engine.beatStepDue = true;
-  if (autoTempo.autoChange != 0 && autoTempo.autoAmount != 0 &&
-      (autoTempo.autoPerBeat || engine.nextBeat == ctx.rhythm.beatCount)) {
-    // Limited like a tempo key's step: a rallentando landing on 0 must reach the lower
-    // limit and stop there, not be taken for a tempo not given.
-    ctx.tempo.tempo = clampTempoStep(ctx.tempo.tempo + autoTempo.autoChange * autoTempo.autoAmount);
+  if (stepAutoChange(ctx.tempo, ctx.autoTempo, engine.nextBeat == ctx.rhythm.beatCount)) {
     applyTempo(ctx);
   }
   engine.beatQueued = engine.nextBeat;
@@ -174,7 +169,7 @@ void advanceBeat(Context& ctx) {
 
 void onBarStart(Context& ctx) {
   EngineState& engine = ctx.engine;
-  measureBar(ctx);
+  if (!measureBar(engine, ctx.stats, ctx.rhythm, ctx.tempo)) ctx.pc.beep();  // nothing to measure
   engine.barStartArmed = false;
   ctx.pc.music().queueLowOff();
   if (engine.runState == Reset) {

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
+#include "core/number_types.h"
 #include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
@@ -65,15 +68,19 @@ void showTempoOnBlinkPage(Context& ctx) {
   returnToMainPage(ctx);
 }
 
-// A product or quotient of the tempo keys: single precision, then halves away from zero.
-int roundedTempo(float value) {
+// A product or quotient of the tempo keys: single precision, then halves away from zero,
+// stored as the 16-bit tempo.
+int roundedTempo(Single value) {
   return toInt16(roundHalfAway(static_cast<double>(value)));
 }
 
 // A sum or difference of the tempo keys, limited to one beyond each tempo limit. The step is
-// counted wide: a count of thousands of held keystrokes must clamp, not overflow.
+// counted wide and the sum held to the 16-bit tempo's range: a count of thousands of held
+// keystrokes must clamp, not overflow.
 int steppedTempo(int tempo, long step) {
-  return clampTempoStep(static_cast<int>(std::clamp<long>(tempo + step, -32768, 32767)));
+  using Int16Range = std::numeric_limits<std::int16_t>;
+  return clampTempoStep(
+      static_cast<int>(std::clamp<long>(tempo + step, Int16Range::min(), Int16Range::max())));
 }
 
 }  // namespace
@@ -84,19 +91,7 @@ void applyTempo(Context& ctx) {
   LoadState& load = ctx.load;
 
   autoTempo.correctionStep = 256;
-  tempo.tempoClamped = false;
-  // The set tempo keeps to the range the note queue accepts.
-  if (tempo.tempo == 0) {
-    tempo.tempo = 120;
-  } else if (tempo.tempo < kMusicMinTempo) {
-    tempo.tempo = kMusicMinTempo;
-    tempo.tempoClamped = true;
-    stopAutoChangeAtLimit(ctx);
-  } else if (tempo.tempo > kMusicMaxTempo) {
-    tempo.tempo = kMusicMaxTempo;
-    tempo.tempoClamped = true;
-    stopAutoChangeAtLimit(ctx);
-  }
+  if (clampTempo(tempo)) stopAutoChangeAtLimit(ctx);
   if (autoTempo.correctionOn) {
     limitCorrection(ctx);
     showCorrection(ctx);
@@ -117,24 +112,38 @@ void applyTempo(Context& ctx) {
   rebuildTempoLine(ctx);
 }
 
-void tempoKeyAction(Context& ctx) {
+bool clampTempo(TempoState& tempo) {
+  tempo.tempoClamped = false;
+  // The set tempo keeps to the range the note queue accepts.
+  if (tempo.tempo == 0) {
+    tempo.tempo = 120;
+  } else if (tempo.tempo < kMusicMinTempo) {
+    tempo.tempo = kMusicMinTempo;
+    tempo.tempoClamped = true;
+  } else if (tempo.tempo > kMusicMaxTempo) {
+    tempo.tempo = kMusicMaxTempo;
+    tempo.tempoClamped = true;
+  }
+  return tempo.tempoClamped;
+}
+
+void tempoKeyAction(TempoState& tempoState, const KeyState& keys, bool onMetronomePage) {
   // On the Metronome page the keys follow its pendulum scale, 32 at the top and 255 at the
   // bottom: the upward keys lower the tempo.
-  static const float kFourthRootOfHalf = 1.0f / std::sqrt(std::sqrt(2.0f));
-  const bool onMetronome = ctx.frame.page.currentPage == kMetronomePage;
-  const long count = ctx.frame.keys.keyRepeatCount;
-  int& tempo = ctx.tempo.tempo;
-  const float current = static_cast<float>(tempo);
+  static const Single kFourthRootOfHalf = 1.0f / std::sqrt(std::sqrt(2.0f));
+  const long count = keys.keyRepeatCount;
+  int& tempo = tempoState.tempo;
+  const Single current = static_cast<Single>(tempo);
 
-  switch (ctx.frame.keys.pendingKey.scan) {
+  switch (keys.pendingKey.scan) {
     case scan::Home:
-      tempo = roundedTempo(onMetronome ? current * 0.5f : current * 2.0f);
+      tempo = roundedTempo(onMetronomePage ? current * 0.5f : current * 2.0f);
       break;
     case scan::Up:
-      tempo = steppedTempo(tempo, (onMetronome ? -10 : 10) * count);
+      tempo = steppedTempo(tempo, (onMetronomePage ? -10 : 10) * count);
       break;
     case scan::PgUp:
-      tempo = roundedTempo(onMetronome ? current * kFourthRootOfHalf : current * 1.5f);
+      tempo = roundedTempo(onMetronomePage ? current * kFourthRootOfHalf : current * 1.5f);
       break;
     case scan::Left:
       tempo = steppedTempo(tempo, -count);
@@ -146,13 +155,13 @@ void tempoKeyAction(Context& ctx) {
       tempo = steppedTempo(tempo, count);
       break;
     case scan::End:
-      tempo = roundedTempo(onMetronome ? current / 0.5f : current / 2.0f);
+      tempo = roundedTempo(onMetronomePage ? current / 0.5f : current / 2.0f);
       break;
     case scan::Down:
-      tempo = steppedTempo(tempo, (onMetronome ? 10 : -10) * count);
+      tempo = steppedTempo(tempo, (onMetronomePage ? 10 : -10) * count);
       break;
     case scan::PgDn:
-      tempo = roundedTempo(onMetronome ? current / kFourthRootOfHalf : current / 1.5f);
+      tempo = roundedTempo(onMetronomePage ? current / kFourthRootOfHalf : current / 1.5f);
       break;
     default:
       break;

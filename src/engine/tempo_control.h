@@ -5,11 +5,18 @@
 namespace rhythmate {
 
 struct Context;
+struct KeyState;
+struct TempoState;
 
 // After every change of the set tempo: clamps it, renews the tempo text and name, redraws.
 void applyTempo(Context& ctx);
-// A cursor or keypad key steps or scales the tempo (reversed on the Metronome page).
-void tempoKeyAction(Context& ctx);
+// Keeps the set tempo to the note queue's 32..255 and marks it clamped when it was beyond;
+// a tempo exactly at a limit is not clamped. 0 (no tempo given) becomes 120, unclamped.
+// Returns tempoClamped.
+bool clampTempo(TempoState& tempo);
+// A cursor or keypad key, with its repeat count, steps or scales the set tempo; on the
+// Metronome page the keys follow its pendulum scale (reversed). Not yet clamped.
+void tempoKeyAction(TempoState& tempoState, const KeyState& keys, bool onMetronomePage);
 // The tempo text the note queue is sent: the set tempo plus the correction.
 void makeTempoText(Context& ctx);
 // Rebuilds the tempo-name standard line when the name or the direction changed.

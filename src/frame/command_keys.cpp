@@ -157,7 +157,7 @@ KeyLeft stepRun(Context& ctx) {
 }
 
 KeyLeft keypadTempo(Context& ctx) {
-  tempoKeyAction(ctx);
+  tempoKeyAction(ctx.tempo, ctx.frame.keys, ctx.frame.page.currentPage == kMetronomePage);
   afterKeypadTempo(ctx);
   return KeyLeft::Done;
 }

@@ -8,15 +8,14 @@
 
 namespace rhythmate {
 
-void nextStandardMessage(Context& ctx) {
-  MessageLine& message = ctx.frame.message;
+void requestNextStandardLine(MessageLine& message, bool videoPages, const PageState& page,
+                             const TempoState& tempo, const AutoTempoState& autoTempo) {
   message.messageKey.clear();
   while (message.messageKey.empty()) {
     message.standardIndex = wrapStandardIndex(message.standardIndex);
     message.messagePreset = kInverse;
     message.messageSeconds = 3;
     message.messageKind = kNotice;
-    bool pages = !ctx.frame.noVideoPages;
     switch (message.standardIndex) {
       case kBarPictureLine:
         message.messageKey = kStandardBars;
@@ -30,18 +29,18 @@ void nextStandardMessage(Context& ctx) {
         message.messageKey = kStandardCopyright;
         break;
       case kTempoLine:
-        message.messageKey = tempoMessageKey(ctx.tempo.tempoNameIndex, ctx.autoTempo.autoChange);
+        message.messageKey = tempoMessageKey(tempo.tempoNameIndex, autoTempo.autoChange);
         message.messageSeconds = 6;
         message.messagePreset = kContrast;
         break;
       case kPageTitleLine:
-        if (pages) {
-          message.messageKey = pageMessageKey(ctx.frame.page.currentPage);
+        if (videoPages) {
+          message.messageKey = pageMessageKey(page.currentPage);
           message.messageKind = kEverywhere;
         }
         break;
       case kHelpHintLine:
-        if (pages) {
+        if (videoPages) {
           message.messageKey = kStandardHelp;
           message.messagePreset = kContrast;
         }
@@ -50,6 +49,11 @@ void nextStandardMessage(Context& ctx) {
         break;  // kUnusedLine is never shown
     }
   }
+}
+
+void nextStandardMessage(Context& ctx) {
+  requestNextStandardLine(ctx.frame.message, !ctx.frame.noVideoPages, ctx.frame.page, ctx.tempo,
+                          ctx.autoTempo);
   showMessage(ctx);
 }
 

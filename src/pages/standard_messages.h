@@ -3,8 +3,16 @@
 
 namespace rhythmate {
 
+struct AutoTempoState;
 struct Context;
+struct MessageLine;
+struct PageState;
+struct TempoState;
 
+// Requests the next line of the standard rotation on the message line: its key, time, kind
+// and preset. Without video pages the page name and the help hint are passed over.
+void requestNextStandardLine(MessageLine& message, bool videoPages, const PageState& page,
+                             const TempoState& tempo, const AutoTempoState& autoTempo);
 // Shows the next line of the standard rotation; called once the message shown has expired.
 void nextStandardMessage(Context& ctx);
 

@@ -10,6 +10,7 @@
 
 #include "core/context.h"
 #include "core/message_line.h"
+#include "core/number_types.h"
 #include "core/numeric_helpers.h"
 #include "core/screen.h"
 #include "core/state_tests.h"
@@ -85,26 +86,25 @@ void startTiming(Context& ctx) {
   ctx.load.loadMargin = 0;
 }
 
-void measureBar(Context& ctx) {
-  EngineState& engine = ctx.engine;
-  BarStatistics& stats = ctx.stats;
+bool measureBar(EngineState& engine, BarStatistics& stats, const RhythmModel& rhythm,
+                const TempoState& tempo) {
   engine.barNumber = engine.barsQueued;
-  if (engine.barNumber == 1) {
-    ctx.pc.beep();  // no completed bar to measure
-    return;
-  }
-  const double barLength = ctx.rhythm.barLength;
-  const double tempo = ctx.tempo.tempo;
+  if (engine.barNumber == 1) return false;
+  const double barLength = rhythm.barLength;
+  const double setTempo = tempo.tempo;
+  // The differences are taken in single precision, as the clock readings are stored; the
+  // tempi are worked out wide and stored single again.
   stats.lastBarSeconds = stats.clockNow - stats.runStart - stats.elapsedAtBarStart;
   // Two bar starts within one clock reading: take the set tempo rather than divide by zero.
   stats.actualTempo = stats.lastBarSeconds != 0
-                          ? static_cast<float>(240.0 / (16.0 * stats.lastBarSeconds) * barLength)
-                          : static_cast<float>(tempo);
+                          ? static_cast<Single>(240.0 / (16.0 * stats.lastBarSeconds) * barLength)
+                          : static_cast<Single>(setTempo);
   stats.elapsedAtBarStart += stats.lastBarSeconds;
   stats.averageTempo = stats.elapsedAtBarStart != 0
-                           ? static_cast<float>((240.0 * engine.barNumber - 240.0) /
-                                                (16.0 * stats.elapsedAtBarStart) * barLength)
-                           : static_cast<float>(tempo);
+                           ? static_cast<Single>((240.0 * engine.barNumber - 240.0) /
+                                                 (16.0 * stats.elapsedAtBarStart) * barLength)
+                           : static_cast<Single>(setTempo);
+  return true;
 }
 
 void afterBarStart(Context& ctx) {

@@ -4,14 +4,21 @@
 
 namespace rhythmate {
 
+struct BarStatistics;
 struct Context;
+struct EngineState;
+struct RhythmModel;
+struct TempoState;
 
 // Takes one clock reading for the pass, moving the run start back a day at midnight.
 void readClock(Context& ctx);
 // Starts timing a run from the latest clock reading, when its first bar is queued.
 void startTiming(Context& ctx);
-// Steps 1 and 2 of a bar start: barNumber and the measurement of the bar just ended.
-void measureBar(Context& ctx);
+// Steps 1 and 2 of a bar start: barNumber from the bars queued, and the measurement of the
+// bar just ended from the pass's clock reading. False at the first bar start of a run, which
+// has no completed bar to measure.
+[[nodiscard]] bool measureBar(EngineState& engine, BarStatistics& stats, const RhythmModel& rhythm,
+                              const TempoState& tempo);
 // The display work after a bar start: statistics, bar number, and the end of a finish.
 void afterBarStart(Context& ctx);
 // Per pass: the date and time lines, the activity indicator and the message rotation.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine_state.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "frame/main_loop.h"
@@ -21,6 +22,52 @@ void switchCorrection(EngineSession& s) {
   s.command(kEscape);
   s.command(kCtrlC);
 }
+
+struct StepCase {
+  const char* name;
+  int tempo;
+  int change;  // 1 accelerando, -1 rallentando, 0 constant
+  int amount;
+  bool perBeat;
+  bool lastBeatOfBar;
+  bool stepped;
+  int afterStep;  // before the clamp
+  int applied;    // after the clamp
+  bool clamped;
+};
+
+class AutoChangeSteps : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(AutoChangeSteps, MoveTheTempoByTheAmountAndStopOnlyBeyondALimit) {
+  const StepCase& c = GetParam();
+  TempoState tempo;
+  tempo.tempo = c.tempo;
+  AutoTempoState change;
+  change.autoChange = c.change;
+  change.autoAmount = c.amount;
+  change.autoPerBeat = c.perBeat;
+  EXPECT_EQ(stepAutoChange(tempo, change, c.lastBeatOfBar), c.stepped);
+  EXPECT_EQ(tempo.tempo, c.afterStep);
+  EXPECT_EQ(clampTempo(tempo), c.clamped);
+  EXPECT_EQ(tempo.tempo, c.applied);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, AutoChangeSteps,
+    ::testing::Values(
+        StepCase{"PerBeatAfterAnyBeat", 100, 1, 2, true, false, true, 102, 102, false},
+        StepCase{"PerBarWaitsForTheLastBeat", 100, 1, 5, false, false, false, 100, 100, false},
+        StepCase{"PerBarAtTheLastBeat", 100, 1, 5, false, true, true, 105, 105, false},
+        StepCase{"RallentandoPerBeat", 100, -1, 3, true, true, true, 97, 97, false},
+        StepCase{"ConstantNeverSteps", 100, 0, 5, true, true, false, 100, 100, false},
+        StepCase{"AmountZeroHolds", 100, 1, 0, true, true, false, 100, 100, false},
+        StepCase{"AccelerandoOntoTheTop", 250, 1, 5, true, false, true, 255, 255, false},
+        StepCase{"AccelerandoOneBeyondTheTop", 251, 1, 5, true, false, true, 256, 255, true},
+        StepCase{"AccelerandoFarBeyondTheTop", 200, 1, 99, true, false, true, 256, 255, true},
+        StepCase{"RallentandoOntoTheBottom", 37, -1, 5, true, false, true, 32, 32, false},
+        StepCase{"RallentandoOneBeyondTheBottom", 36, -1, 5, true, false, true, 31, 32, true},
+        StepCase{"RallentandoLandingOnZero", 50, -1, 50, true, false, true, 31, 32, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AutoTempo, AccelerandoPerBarReachesTheTopClampsAndStops) {
   EngineSession s;

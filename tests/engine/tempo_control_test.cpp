@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "core/engine_state.h"
+#include "core/frame_state.h"
 #include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/standard_lines.h"
@@ -21,8 +23,8 @@ struct TempoKeyCase {
   int tempo;
   int scan;
   int count;
-  int afterKey;  // what the key gives before applyTempo
-  int applied;   // after applyTempo
+  int afterKey;  // what the key gives before the clamp
+  int applied;   // after the clamp
   bool clamped;
 };
 
@@ -30,18 +32,16 @@ class TempoKeys : public ::testing::TestWithParam<TempoKeyCase> {};
 
 TEST_P(TempoKeys, StepOrScaleTheTempoAndClampIt) {
   const TempoKeyCase& c = GetParam();
-  EngineSession s;
-  s.accept("4 4 4 4", c.tempo);
-  ASSERT_EQ(s.ctx.tempo.tempo, c.tempo);
-  if (c.onMetronome) s.ctx.frame.page.currentPage = kMetronomePage;
-  s.ctx.frame.keys.pendingKey = PendingKey::extended(c.scan);
-  s.ctx.frame.keys.keyRepeatCount = c.count;
-  tempoKeyAction(s.ctx);
-  EXPECT_EQ(s.ctx.tempo.tempo, c.afterKey);
-  applyTempo(s.ctx);
-  EXPECT_EQ(s.ctx.tempo.tempo, c.applied);
-  EXPECT_EQ(s.ctx.tempo.tempoClamped, c.clamped);
-  EXPECT_EQ(s.ctx.tempo.tempoText, std::to_string(c.applied));
+  TempoState tempo;
+  tempo.tempo = c.tempo;
+  KeyState keys;
+  keys.pendingKey = PendingKey::extended(c.scan);
+  keys.keyRepeatCount = c.count;
+  tempoKeyAction(tempo, keys, c.onMetronome);
+  EXPECT_EQ(tempo.tempo, c.afterKey);
+  EXPECT_EQ(clampTempo(tempo), c.clamped);
+  EXPECT_EQ(tempo.tempo, c.applied);
+  EXPECT_EQ(tempo.tempoClamped, c.clamped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,6 +63,19 @@ INSTANTIATE_TEST_SUITE_P(
         TempoKeyCase{"UpThreeTimesPastTheTop", false, 250, scan::Up, 3, 256, 255, true},
         TempoKeyCase{"LeftBelowTheBottom", false, 32, scan::Left, 1, 31, 32, true},
         TempoKeyCase{"EndBelowTheBottom", false, 32, scan::End, 1, 16, 32, true},
+        // A key that lands exactly on a limit is not clamped; one step beyond it is.
+        TempoKeyCase{"RightOntoTheTop", false, 250, scan::Right, 5, 255, 255, false},
+        TempoKeyCase{"RightOneBeyondTheTop", false, 250, scan::Right, 6, 256, 255, true},
+        TempoKeyCase{"LeftOntoTheBottom", false, 35, scan::Left, 3, 32, 32, false},
+        TempoKeyCase{"LeftOneBeyondTheBottom", false, 35, scan::Left, 4, 31, 32, true},
+        TempoKeyCase{"UpOntoTheTop", false, 245, scan::Up, 1, 255, 255, false},
+        TempoKeyCase{"DownOntoTheBottom", false, 42, scan::Down, 1, 32, 32, false},
+        TempoKeyCase{"PgUpOntoTheTop", false, 170, scan::PgUp, 1, 255, 255, false},
+        TempoKeyCase{"PgUpJustBeyondTheTop", false, 171, scan::PgUp, 1, 257, 255, true},
+        TempoKeyCase{"EndOntoTheBottom", false, 64, scan::End, 1, 32, 32, false},
+        TempoKeyCase{"EndRoundsUpOntoTheBottom", false, 63, scan::End, 1, 32, 32, false},
+        TempoKeyCase{"EndJustBelowTheBottom", false, 62, scan::End, 1, 31, 32, true},
+        TempoKeyCase{"HomeJustBeyondTheTop", false, 128, scan::Home, 1, 256, 255, true},
         TempoKeyCase{"AHeldKeyClampsWithoutOverflow", false, 120, scan::Down, 32765, 31, 32, true},
         TempoKeyCase{"MetronomeHomeHalves", true, 120, scan::Home, 1, 60, 60, false},
         TempoKeyCase{"MetronomeEndDoubles", true, 120, scan::End, 1, 240, 240, false},
@@ -70,8 +83,38 @@ INSTANTIATE_TEST_SUITE_P(
         TempoKeyCase{"MetronomePgDnFourthRootOfTwo", true, 120, scan::PgDn, 1, 143, 143, false},
         TempoKeyCase{"MetronomeUpLowers", true, 120, scan::Up, 1, 110, 110, false},
         TempoKeyCase{"MetronomeDownRaises", true, 120, scan::Down, 2, 140, 140, false},
-        TempoKeyCase{"MetronomeLeftStillLowers", true, 120, scan::Left, 1, 119, 119, false}),
+        TempoKeyCase{"MetronomeLeftStillLowers", true, 120, scan::Left, 1, 119, 119, false},
+        TempoKeyCase{"MetronomeDownOntoTheTop", true, 245, scan::Down, 1, 255, 255, false},
+        TempoKeyCase{"MetronomeUpOntoTheBottom", true, 42, scan::Up, 1, 32, 32, false},
+        TempoKeyCase{"MetronomeHomeRoundsUpOntoTheBottom", true, 63, scan::Home, 1, 32, 32, false},
+        TempoKeyCase{"MetronomeHomeBelowTheBottom", true, 62, scan::Home, 1, 31, 32, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ApplyCase {
+  int tempo;
+  int applied;
+  bool clamped;
+};
+
+class ApplyTempo : public ::testing::TestWithParam<ApplyCase> {};
+
+// The whole change of the set tempo: clamped, and the tempo text sent to the note queue.
+TEST_P(ApplyTempo, ClampsAndRenewsTheTempoText) {
+  const ApplyCase& c = GetParam();
+  EngineSession s;
+  s.accept("4 4 4 4", 120);
+  s.ctx.tempo.tempo = c.tempo;
+  applyTempo(s.ctx);
+  EXPECT_EQ(s.ctx.tempo.tempo, c.applied);
+  EXPECT_EQ(s.ctx.tempo.tempoClamped, c.clamped);
+  EXPECT_EQ(s.ctx.tempo.tempoText, std::to_string(c.applied));
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, ApplyTempo,
+                         ::testing::Values(ApplyCase{31, 32, true}, ApplyCase{32, 32, false},
+                                           ApplyCase{33, 33, false}, ApplyCase{254, 254, false},
+                                           ApplyCase{255, 255, false}, ApplyCase{256, 255, true},
+                                           ApplyCase{400, 255, true}, ApplyCase{-5, 32, true}));
 
 TEST(TempoControl, ATempoOfZeroBecomesModeratoWithoutTheClampFlag) {
   EngineSession s;

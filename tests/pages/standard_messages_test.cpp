@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/context.h"
+#include "core/engine_state.h"
+#include "core/frame_state.h"
 #include "support/session.h"
 #include "support/session_wait.h"
 
@@ -177,6 +179,54 @@ TEST(StandardMessages, TempoLineIsShownAgainAtOnceWhenTheTempoNameChanges) {
   EXPECT_EQ(s.ctx.frame.message.standardIndex, 5);
   s.checkLine();
 }
+
+struct RotationCase {
+  const char* name;
+  int index;  // the line shown last
+  bool videoPages;
+  const char* key;
+  int indexAfter;
+  float seconds;
+  Preset preset;
+  MessageKind kind;
+};
+
+class RotationSteps : public ::testing::TestWithParam<RotationCase> {};
+
+// From the message line and what the lines name alone: the request for the next line.
+TEST_P(RotationSteps, RequestTheNextLineInItsStyle) {
+  const RotationCase& c = GetParam();
+  MessageLine message;
+  message.standardIndex = c.index;
+  PageState page;
+  page.currentPage = 2;
+  TempoState tempo;
+  tempo.tempoNameIndex = 10;
+  AutoTempoState autoTempo;
+  autoTempo.autoChange = -1;
+  requestNextStandardLine(message, c.videoPages, page, tempo, autoTempo);
+  EXPECT_EQ(message.messageKey, c.key);
+  EXPECT_EQ(message.standardIndex, c.indexAfter);
+  EXPECT_EQ(message.messageSeconds, c.seconds);
+  EXPECT_EQ(message.messagePreset, c.preset);
+  EXPECT_EQ(message.messageKind, c.kind);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, RotationSteps,
+    ::testing::Values(
+        RotationCase{"BarPictureFirst", 0, true, "StandardBars", 1, 6, kNormal, kNotice},
+        RotationCase{"Version", 1, true, "StandardInfo", 2, 3, kInverse, kNotice},
+        RotationCase{"Maker", 2, true, "StandardCopyright", 3, 3, kInverse, kNotice},
+        RotationCase{"UnusedLinePassedOver", 3, true, "StandardTempo 10-1", 5, 6, kContrast,
+                     kNotice},
+        RotationCase{"Tempo", 4, true, "StandardTempo 10-1", 5, 6, kContrast, kNotice},
+        RotationCase{"PageName", 5, true, "StandardPage 2", 6, 3, kInverse, kEverywhere},
+        RotationCase{"HelpHint", 6, true, "StandardHelp", 7, 3, kContrast, kNotice},
+        RotationCase{"BackToTheBarPicture", 7, true, "StandardBars", 1, 6, kNormal, kNotice},
+        RotationCase{"NoPagesNoPageName", 5, false, "StandardBars", 1, 6, kNormal, kNotice},
+        RotationCase{"NoPagesNoHelpHint", 6, false, "StandardBars", 1, 6, kNormal, kNotice}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class NoRotationOnPage : public ::testing::TestWithParam<std::vector<int>> {};
 

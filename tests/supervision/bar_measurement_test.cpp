@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "core/engine_state.h"
+#include "core/number_types.h"
 #include "core/presets.h"
+#include "core/rhythm_model.h"
 #include "core/screen.h"
+#include "core/supervision_state.h"
+#include "engine/run_states.h"
 #include "pages/main_page_fields.h"
 #include "supervision/bar_statistics.h"
 #include "support/program_fixture.h"
@@ -23,52 +27,91 @@ void setUpBar(ProgramFixture& f) {
   f.ctx.stats.elapsedAtBarStart = 0;
 }
 
+// What a bar start measures and changes: a 4/4 bar at tempo 120, timing started at 1000 s.
+struct MeasuredBar {
+  EngineState engine;
+  BarStatistics stats;
+  RhythmModel rhythm;
+  TempoState tempo;
+
+  MeasuredBar() {
+    rhythm.barLength = 16;
+    rhythm.beatCount = 4;
+    tempo.tempo = 120;
+    stats.runStart = 1000;
+  }
+  // The bar start at which `barsQueued` bars have been queued, with the clock at `clockNow`.
+  bool barStart(Single barsQueued, Single clockNow) {
+    engine.barsQueued = barsQueued;
+    stats.clockNow = clockNow;
+    return measureBar(engine, stats, rhythm, tempo);
+  }
+};
+
+TEST(BarMeasurement, FirstBarStartMeasuresNothing) {
+  MeasuredBar b;
+  EXPECT_FALSE(b.barStart(1, 1002));
+  EXPECT_EQ(b.engine.barNumber, 1);
+  EXPECT_EQ(b.stats.actualTempo, 0);
+  EXPECT_EQ(b.stats.elapsedAtBarStart, 0);
+}
+
 TEST(BarMeasurement, FirstBarStartOnlyBeeps) {
   ProgramFixture f;
   setUpBar(f);
   f.ctx.engine.barsQueued = 1;
   f.ctx.stats.clockNow = 1002;
   const int bells = f.sim.bells();
-  measureBar(f.ctx);
+  onBarStart(f.ctx);
   EXPECT_EQ(f.ctx.engine.barNumber, 1);
   EXPECT_EQ(f.sim.bells(), bells + 1);
   EXPECT_EQ(f.ctx.stats.actualTempo, 0);
   EXPECT_EQ(f.ctx.stats.elapsedAtBarStart, 0);
+
+  // A measured bar start does not beep.
+  f.ctx.engine.barsQueued = 2;
+  onBarStart(f.ctx);
+  EXPECT_EQ(f.sim.bells(), bells + 1);
 }
 
 TEST(BarMeasurement, ActualAndAverageTempoFromTheClock) {
-  ProgramFixture f;
-  setUpBar(f);
+  MeasuredBar b;
   // Bar 1 took exactly 2 s: 120 crotchets per minute.
-  f.ctx.engine.barsQueued = 2;
-  f.ctx.stats.clockNow = 1002;
-  measureBar(f.ctx);
-  EXPECT_EQ(f.ctx.engine.barNumber, 2);
-  EXPECT_FLOAT_EQ(f.ctx.stats.lastBarSeconds, 2);
-  EXPECT_FLOAT_EQ(f.ctx.stats.actualTempo, 120);
-  EXPECT_FLOAT_EQ(f.ctx.stats.elapsedAtBarStart, 2);
-  EXPECT_FLOAT_EQ(f.ctx.stats.averageTempo, 120);
+  EXPECT_TRUE(b.barStart(2, 1002));
+  EXPECT_EQ(b.engine.barNumber, 2);
+  EXPECT_FLOAT_EQ(b.stats.lastBarSeconds, 2);
+  EXPECT_FLOAT_EQ(b.stats.actualTempo, 120);
+  EXPECT_FLOAT_EQ(b.stats.elapsedAtBarStart, 2);
+  EXPECT_FLOAT_EQ(b.stats.averageTempo, 120);
 
   // Bar 2 took 2.5 s: 96 now, two bars in 4.5 s on average.
-  f.ctx.engine.barsQueued = 3;
-  f.ctx.stats.clockNow = 1004.5f;
-  measureBar(f.ctx);
-  EXPECT_FLOAT_EQ(f.ctx.stats.lastBarSeconds, 2.5f);
-  EXPECT_FLOAT_EQ(f.ctx.stats.actualTempo, 96);
-  EXPECT_FLOAT_EQ(f.ctx.stats.elapsedAtBarStart, 4.5f);
-  EXPECT_FLOAT_EQ(f.ctx.stats.averageTempo, 2 * 4 * 60 / 4.5f);
+  EXPECT_TRUE(b.barStart(3, 1004.5f));
+  EXPECT_FLOAT_EQ(b.stats.lastBarSeconds, 2.5f);
+  EXPECT_FLOAT_EQ(b.stats.actualTempo, 96);
+  EXPECT_FLOAT_EQ(b.stats.elapsedAtBarStart, 4.5f);
+  EXPECT_FLOAT_EQ(b.stats.averageTempo, 2 * 4 * 60 / 4.5f);
+}
+
+// The figures are single-precision: late in the day a clock reading keeps 1/128 s, so a bar
+// read as 2.001 s is measured, and shown, as 2 s at exactly the set tempo.
+TEST(BarMeasurement, LateInTheDayTheReadingsKeepSinglePrecision) {
+  MeasuredBar b;
+  b.stats.runStart = 80000;
+  b.engine.barsQueued = 2;
+  b.stats.clockNow = 80002.001;
+  ASSERT_TRUE(measureBar(b.engine, b.stats, b.rhythm, b.tempo));
+  EXPECT_EQ(b.stats.lastBarSeconds, 2.0f);
+  EXPECT_EQ(b.stats.actualTempo, 120.0f);
+  EXPECT_EQ(b.stats.averageTempo, 120.0f);
 }
 
 TEST(BarMeasurement, ZeroLengthBarTakesTheSetTempo) {
-  ProgramFixture f;
-  setUpBar(f);
-  f.ctx.tempo.tempo = 77;
-  f.ctx.engine.barsQueued = 2;
-  f.ctx.stats.clockNow = 1000;  // the same clock reading as the start
-  measureBar(f.ctx);
-  EXPECT_EQ(f.ctx.stats.lastBarSeconds, 0);
-  EXPECT_EQ(f.ctx.stats.actualTempo, 77);
-  EXPECT_EQ(f.ctx.stats.averageTempo, 77);
+  MeasuredBar b;
+  b.tempo.tempo = 77;
+  EXPECT_TRUE(b.barStart(2, 1000));  // the same clock reading as the start
+  EXPECT_EQ(b.stats.lastBarSeconds, 0);
+  EXPECT_EQ(b.stats.actualTempo, 77);
+  EXPECT_EQ(b.stats.averageTempo, 77);
 }
 
 TEST(BarStatisticsLines, WaitingForDataBeforeTheFirstMeasurement) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "core/number_types.h"
 #include "core/numeric_helpers.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
@@ -98,11 +99,12 @@ void cycleDigitMode(Context& ctx) {
   showDigitMode(ctx);
 }
 
-void correctTempo(Context& ctx) {
-  AutoTempoState& autoTempo = ctx.autoTempo;
+bool steerCorrection(AutoTempoState& autoTempo, const TempoState& tempo, const EngineState& engine,
+                     const BarStatistics& stats) {
   // Every second bar, so that each correction is judged on a bar played wholly after the last.
-  if (realMod(ctx.engine.barsQueued, 2) != 0 || !autoTempo.correctionOn) return;
-  const float difference = static_cast<float>(ctx.tempo.tempo) - ctx.stats.actualTempo;
+  if (realMod(engine.barsQueued, 2) != 0 || !autoTempo.correctionOn) return false;
+  // The difference is single precision, like the measurement it is taken from.
+  const Single difference = static_cast<Single>(tempo.tempo) - stats.actualTempo;
   // Reals until the step limit: a wild measurement must not overflow the correction.
   const double wanted =
       autoTempo.tempoCorrection + signOf(std::trunc(difference)) + std::trunc(difference / 3.0f);
@@ -112,21 +114,24 @@ void correctTempo(Context& ctx) {
       autoTempo.shownCorrection + signOf(change) * static_cast<int>(allowed);
   autoTempo.correctionStep =
       maxOf(std::abs(autoTempo.tempoCorrection - autoTempo.shownCorrection), 1);
-  applyCorrection(ctx);
+  return true;
+}
+
+void correctTempo(Context& ctx) {
+  if (steerCorrection(ctx.autoTempo, ctx.tempo, ctx.engine, ctx.stats)) applyCorrection(ctx);
 }
 
 void applyCorrection(Context& ctx) {
   AutoTempoState& autoTempo = ctx.autoTempo;
-  limitCorrection(ctx);
+  limitCorrection(autoTempo, ctx.tempo);
   if (autoTempo.shownCorrection != autoTempo.tempoCorrection) {
-    makeTempoText(ctx);
+    makeTempoText(ctx.tempo, autoTempo);
     showCorrection(ctx);
   }
 }
 
-void limitCorrection(Context& ctx) {
-  AutoTempoState& autoTempo = ctx.autoTempo;
-  const int tempo = ctx.tempo.tempo;
+void limitCorrection(AutoTempoState& autoTempo, const TempoState& tempoState) {
+  const int tempo = tempoState.tempo;
   // The tempo sent, correction included, keeps to the range the note queue accepts.
   if (tempo + autoTempo.tempoCorrection > kMusicMaxTempo) {
     autoTempo.tempoCorrection = kMusicMaxTempo - tempo;
@@ -140,21 +145,21 @@ void limitCorrection(Context& ctx) {
 void toggleCorrection(Context& ctx) {
   showCorrectionLabel(ctx);
   if (!ctx.autoTempo.correctionOn) {
-    resetCorrection(ctx);
-    makeTempoText(ctx);
+    resetCorrection(ctx.autoTempo);
+    makeTempoText(ctx.tempo, ctx.autoTempo);
   }
 }
 
-void resetCorrection(Context& ctx) {
-  ctx.autoTempo.shownCorrection = 0;
-  ctx.autoTempo.correctionStep = 256;
-  ctx.autoTempo.tempoCorrection = 0;
+void resetCorrection(AutoTempoState& autoTempo) {
+  autoTempo.shownCorrection = 0;
+  autoTempo.correctionStep = 256;
+  autoTempo.tempoCorrection = 0;
 }
 
 void resetTempoControl(Context& ctx) {
   AutoTempoState& autoTempo = ctx.autoTempo;
   autoTempo.correctionOn = false;
-  resetCorrection(ctx);
+  resetCorrection(autoTempo);
   autoTempo.autoPerBeat = true;
   autoTempo.digitMode = 0;
   // The Main page was drawn with the mode of the last rhythm: show the reset one.

@@ -4,7 +4,9 @@
 namespace rhythmate {
 
 struct AutoTempoState;
+struct BarStatistics;
 struct Context;
+struct EngineState;
 struct TempoState;
 
 // Ends the automatic change and shows "Constant" with the amount.
@@ -28,18 +30,22 @@ void amountDigit(Context& ctx, int digit);
 void zeroAmount(Context& ctx);
 // "=" steps what a digit does to the amount: set, add, subtract.
 void cycleDigitMode(Context& ctx);
-// Every second bar queued, steers the tempo correction toward the measured tempo, in steps
-// that shrink as it settles; called as a beat is queued while the correction is on.
+// Every second bar queued, while the correction is on, steers the correction toward the
+// measured tempo in steps that shrink as it settles; not yet limited. True when it steered.
+bool steerCorrection(AutoTempoState& autoTempo, const TempoState& tempo, const EngineState& engine,
+                     const BarStatistics& stats);
+// As a beat is queued: steers the correction and, when it did, applies it.
 void correctTempo(Context& ctx);
 // Keeps the correction within the note queue's range and renews the tempo text and field.
 void applyCorrection(Context& ctx);
-// Cuts the correction so that tempo plus correction stays within 32..255.
-void limitCorrection(Context& ctx);
+// Cuts the correction so that tempo plus correction stays within 32..255, marking it cut;
+// a sum exactly at a limit is not cut.
+void limitCorrection(AutoTempoState& autoTempo, const TempoState& tempoState);
 // ESC Ctrl+C: shows the correction fields when switched on; clears them and drops the
 // correction when switched off.
 void toggleCorrection(Context& ctx);
 // No correction, and the next step may be as large as the note queue allows.
-void resetCorrection(Context& ctx);
+void resetCorrection(AutoTempoState& autoTempo);
 // After each rhythm entry: correction off, per-beat constant change, digit mode set.
 void resetTempoControl(Context& ctx);
 

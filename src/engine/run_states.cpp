@@ -65,7 +65,7 @@ void queueFirstBeat(Context& ctx) {
   const bool runStarts = engine.runState == Run && engine.barsQueued == 0;
   if (runStarts) {
     ctx.stats.clockNow = ctx.pc.clock().clockSeconds();
-    startTiming(ctx);
+    startTiming(ctx.stats, ctx.load);
     engine.barNumber = 1;
     engine.barStarted = true;
     // The first note has not begun yet; one more makes the beat count as begun at once.
@@ -175,7 +175,7 @@ void onBarStart(Context& ctx) {
   if (engine.runState == Reset) {
     engine.runState = Run;
     engine.panelRedrawDue = true;
-    startTiming(ctx);
+    startTiming(ctx.stats, ctx.load);
     engine.barsQueued = 1;
     engine.barNumber = 1;
   }
@@ -223,14 +223,13 @@ void stepRunState(Context& ctx) {
 void cancelRun(Context& ctx) {
   ctx.pc.music().queueLowOff();
   ctx.pc.music().stopSound();
-  clearRunFlags(ctx);
+  clearRunFlags(ctx.engine);
   clearRestMarker(ctx);
   ctx.engine.statusText = "Cancelled";
   showStatus(ctx);
 }
 
-void clearRunFlags(Context& ctx) {
-  EngineState& engine = ctx.engine;
+void clearRunFlags(EngineState& engine) {
   engine.barStarted = false;
   engine.finishPending = false;
   engine.beatStepDue = false;
@@ -239,7 +238,7 @@ void clearRunFlags(Context& ctx) {
 
 void prepareRun(Context& ctx) {
   EngineState& engine = ctx.engine;
-  clearRunFlags(ctx);
+  clearRunFlags(ctx.engine);
   engine.barsQueued = 0;
   engine.barNumber = 0;
   ctx.load.idlePasses = 0;

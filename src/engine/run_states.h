@@ -5,6 +5,7 @@
 namespace rhythmate {
 
 struct Context;
+struct EngineState;
 
 // Hands the note queue the next beat (or chunk of whole rests) once the queue has run empty.
 void queueNext(Context& ctx);
@@ -28,7 +29,7 @@ void stepRunState(Context& ctx);
 // Stops the sound and the bar-start watch at once and shows "Cancelled" on the Rhythm page.
 void cancelRun(Context& ctx);
 // Clears the pending bar start, finish, beat step and beat display.
-void clearRunFlags(Context& ctx);
+void clearRunFlags(EngineState& engine);
 // After each rhythm entry, before the first run: counters, tempo and pages made ready.
 void prepareRun(Context& ctx);
 // Shows the trap mode in the run-state caption after ESC Ctrl+P.

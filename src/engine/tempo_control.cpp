@@ -93,10 +93,10 @@ void applyTempo(Context& ctx) {
   autoTempo.correctionStep = 256;
   if (clampTempo(tempo)) stopAutoChangeAtLimit(ctx);
   if (autoTempo.correctionOn) {
-    limitCorrection(ctx);
+    limitCorrection(autoTempo, tempo);
     showCorrection(ctx);
   }
-  makeTempoText(ctx);
+  makeTempoText(tempo, autoTempo);
 
   if (tempo.tempo >= load.statsThreshold && load.statsSuppression == 0) {
     suppressStatistics(ctx, SuppressionReason::Tempo);
@@ -168,8 +168,8 @@ void tempoKeyAction(TempoState& tempoState, const KeyState& keys, bool onMetrono
   }
 }
 
-void makeTempoText(Context& ctx) {
-  ctx.tempo.tempoText = std::to_string(ctx.tempo.tempo + ctx.autoTempo.tempoCorrection);
+void makeTempoText(TempoState& tempo, const AutoTempoState& autoTempo) {
+  tempo.tempoText = std::to_string(tempo.tempo + autoTempo.tempoCorrection);
 }
 
 void rebuildTempoLine(Context& ctx) {

@@ -4,6 +4,7 @@
 
 namespace rhythmate {
 
+struct AutoTempoState;
 struct Context;
 struct KeyState;
 struct TempoState;
@@ -18,7 +19,7 @@ bool clampTempo(TempoState& tempo);
 // Metronome page the keys follow its pendulum scale (reversed). Not yet clamped.
 void tempoKeyAction(TempoState& tempoState, const KeyState& keys, bool onMetronomePage);
 // The tempo text the note queue is sent: the set tempo plus the correction.
-void makeTempoText(Context& ctx);
+void makeTempoText(TempoState& tempo, const AutoTempoState& autoTempo);
 // Rebuilds the tempo-name standard line when the name or the direction changed.
 void rebuildTempoLine(Context& ctx);
 // Redraws the tempo on the page in view and shows the new tempo line on the message line

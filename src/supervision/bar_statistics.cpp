@@ -74,8 +74,7 @@ void readClock(Context& ctx) {
   stats.clockBefore = stats.clockNow;
 }
 
-void startTiming(Context& ctx) {
-  BarStatistics& stats = ctx.stats;
+void startTiming(BarStatistics& stats, LoadState& load) {
   // A fresh reading already past midnight would hide that midnight from readClock: the
   // date line must still change. The run starts after it, so its start needs no shift.
   if (stats.clockNow < stats.clockBefore) stats.dateRedrawNeeded = true;
@@ -83,7 +82,7 @@ void startTiming(Context& ctx) {
   stats.clockBefore = stats.clockNow;
   stats.elapsedAtBarStart = 0;
   stats.timerRedrawAt = 0;
-  ctx.load.loadMargin = 0;
+  load.loadMargin = 0;
 }
 
 bool measureBar(EngineState& engine, BarStatistics& stats, const RhythmModel& rhythm,

@@ -7,13 +7,14 @@ namespace rhythmate {
 struct BarStatistics;
 struct Context;
 struct EngineState;
+struct LoadState;
 struct RhythmModel;
 struct TempoState;
 
 // Takes one clock reading for the pass, moving the run start back a day at midnight.
 void readClock(Context& ctx);
 // Starts timing a run from the latest clock reading, when its first bar is queued.
-void startTiming(Context& ctx);
+void startTiming(BarStatistics& stats, LoadState& load);
 // Steps 1 and 2 of a bar start: barNumber from the bars queued, and the measurement of the
 // bar just ended from the pass's clock reading. False at the first bar start of a run, which
 // has no completed bar to measure.

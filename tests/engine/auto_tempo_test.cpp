@@ -374,6 +374,77 @@ TEST(AutoTempo, TheCorrectionRunsEverySecondBarAndOnlyWhenOn) {
   EXPECT_EQ(s.ctx.tempo.tempoText, "120");
 }
 
+// The correction's arithmetic on its own state: the set tempo, the measurement, the bar.
+struct Steering {
+  AutoTempoState autoTempo;
+  TempoState tempo;
+  EngineState engine;
+  BarStatistics stats;
+
+  Steering() {
+    tempo.tempo = 120;
+    autoTempo.correctionOn = true;
+  }
+  bool afterBar(Single barsQueued, Single measured) {
+    engine.barsQueued = barsQueued;
+    stats.actualTempo = measured;
+    if (!steerCorrection(autoTempo, tempo, engine, stats)) return false;
+    // As applyCorrection goes on: the limit, then the field drawn takes the correction as shown.
+    limitCorrection(autoTempo, tempo);
+    autoTempo.shownCorrection = autoTempo.tempoCorrection;
+    return true;
+  }
+};
+
+TEST(AutoTempo, TheCorrectionStepsTowardTheMeasuredTempoInShrinkingSteps) {
+  Steering s;
+  s.autoTempo.correctionOn = false;
+  EXPECT_FALSE(s.afterBar(2, 110));
+  s.autoTempo.correctionOn = true;
+  EXPECT_FALSE(s.afterBar(3, 110));  // not its bar
+  EXPECT_EQ(s.autoTempo.tempoCorrection, 0);
+  EXPECT_TRUE(s.afterBar(2, 116.5f));  // d = 3.5: one for the sign and one third
+  EXPECT_EQ(s.autoTempo.tempoCorrection, 2);
+  EXPECT_EQ(s.autoTempo.correctionStep, 2);
+  EXPECT_TRUE(s.afterBar(4, 129.1f));  // d = -9.1 asks for -2, but one step moves at most 2
+  EXPECT_EQ(s.autoTempo.tempoCorrection, 0);
+  EXPECT_EQ(s.autoTempo.correctionStep, 2);
+  EXPECT_TRUE(s.afterBar(6, 120.6f));  // below one crotchet per minute: no change, the step shrinks
+  EXPECT_EQ(s.autoTempo.tempoCorrection, 0);
+  EXPECT_EQ(s.autoTempo.correctionStep, 1);
+}
+
+struct LimitCase {
+  int tempo;
+  int correction;
+  int limited;
+  bool cut;
+};
+
+class CorrectionLimits : public ::testing::TestWithParam<LimitCase> {};
+
+// The corrected tempo may reach 32 or 255 exactly; only beyond is the correction cut.
+TEST_P(CorrectionLimits, CutOnlyBeyondALimit) {
+  const LimitCase& c = GetParam();
+  AutoTempoState autoTempo;
+  autoTempo.tempoCorrection = c.correction;
+  autoTempo.shownCorrection = 7;
+  TempoState tempo;
+  tempo.tempo = c.tempo;
+  limitCorrection(autoTempo, tempo);
+  EXPECT_EQ(autoTempo.tempoCorrection, c.limited);
+  EXPECT_EQ(autoTempo.shownCorrection, c.cut ? kCorrectionCutMark : 7);
+  makeTempoText(tempo, autoTempo);
+  EXPECT_EQ(tempo.tempoText, std::to_string(c.tempo + c.limited));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, CorrectionLimits,
+                         ::testing::Values(LimitCase{250, 5, 5, false}, LimitCase{250, 6, 5, true},
+                                           LimitCase{40, -8, -8, false},
+                                           LimitCase{40, -9, -8, true}, LimitCase{255, 0, 0, false},
+                                           LimitCase{32, 0, 0, false},
+                                           LimitCase{120, 200, 135, true}));
+
 struct QueueSpeedCase {
   const char* name;
   unsigned speakerRate;  // frames per second the speaker counts; the host plays 48000

@@ -259,21 +259,22 @@ TEST(ClockReading, MidnightMovesTheRunStartBackADayWhileRunning) {
 // The first bar of a run takes a reading of its own after the pass's reading; when
 // midnight falls between the two, starting the timing must not swallow it.
 TEST(ClockReading, TimingStartedJustPastMidnightStillRedrawsTheDate) {
-  ProgramFixture f;
-  f.ctx.engine.runState = RunState::Run;
-  f.ctx.stats.clockBefore = 86399.99f;  // the pass's reading, just before midnight
-  f.ctx.stats.clockNow = 0.01f;         // the fresh reading of the first bar
-  f.ctx.stats.dateRedrawNeeded = false;
-  startTiming(f.ctx);
-  EXPECT_TRUE(f.ctx.stats.dateRedrawNeeded);
-  EXPECT_EQ(f.ctx.stats.runStart, 0.01f) << "the run begins after midnight: no shift";
-  EXPECT_EQ(f.ctx.stats.clockBefore, 0.01f);
+  BarStatistics stats;
+  LoadState load;
+  load.loadMargin = 3;
+  stats.clockBefore = 86399.99f;  // the pass's reading, just before midnight
+  stats.clockNow = 0.01f;         // the fresh reading of the first bar
+  startTiming(stats, load);
+  EXPECT_TRUE(stats.dateRedrawNeeded);
+  EXPECT_EQ(stats.runStart, 0.01f) << "the run begins after midnight: no shift";
+  EXPECT_EQ(stats.clockBefore, 0.01f);
+  EXPECT_EQ(load.loadMargin, 0);
 
   // A fresh reading later the same day changes nothing.
-  f.ctx.stats.dateRedrawNeeded = false;
-  f.ctx.stats.clockNow = 0.5f;
-  startTiming(f.ctx);
-  EXPECT_FALSE(f.ctx.stats.dateRedrawNeeded);
+  stats.dateRedrawNeeded = false;
+  stats.clockNow = 0.5f;
+  startTiming(stats, load);
+  EXPECT_FALSE(stats.dateRedrawNeeded);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
+#include "core/number_types.h"
 #include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
@@ -83,14 +84,12 @@ void warnCollection(Context& ctx) {
   }
 }
 
-void checkLoad(Context& ctx) {
-  LoadState& load = ctx.load;
-  const EngineState& engine = ctx.engine;
+void stepLoadMargin(LoadState& load, const EngineState& engine, const RhythmModel& rhythm,
+                    int queuedNotes) {
   // Roughly the beats of the run so far: the first checks of a run are never slow.
-  const float beatsSoFar = (engine.barsQueued - 1) * static_cast<float>(ctx.rhythm.beatCount) +
-                           static_cast<float>(engine.nextBeat);
-  const bool slow =
-      beatsSoFar > 3 && (load.idlePasses < kBalancePasses || ctx.pc.music().queuedNotes() < 0);
+  const Single beatsSoFar = (engine.barsQueued - 1) * static_cast<Single>(rhythm.beatCount) +
+                            static_cast<Single>(engine.nextBeat);
+  const bool slow = beatsSoFar > 3 && (load.idlePasses < kBalancePasses || queuedNotes < 0);
   if (slow) {
     load.loadMargin = streakDown(load.loadMargin);
   } else if (load.idlePasses > kBalancePasses) {
@@ -98,6 +97,11 @@ void checkLoad(Context& ctx) {
   } else {
     load.loadMargin = 0;
   }
+}
+
+void checkLoad(Context& ctx) {
+  LoadState& load = ctx.load;
+  stepLoadMargin(load, ctx.engine, ctx.rhythm, ctx.pc.music().queuedNotes());
 
   if (load.loadMargin < -3) {
     if (load.statsSuppression == 0) {
@@ -120,6 +124,15 @@ void reliefStep(Context& ctx) {
   if (load.statsSuppression > 1) load.statsSuppression = 1;
 }
 
+int tempoForLoad(int tempo, Single actualTempo) {
+  // The measured tempo is where the processor kept up. An actual tempo of 0 (no measurement
+  // yet) gives 256, so only the step of 5 applies; measured tempi above 256 wrap round.
+  // The sum is a single-precision real like the measurement itself.
+  const Single shifted = actualTempo + 255.0f;
+  const int candidate = static_cast<int>(realMod(std::nearbyint(shifted), 256.0)) + 1;
+  return maxOf(kMusicMinTempo, minOf(tempo - 5, candidate));
+}
+
 void lowerTempoForLoad(Context& ctx) {
   TempoState& tempo = ctx.tempo;
   LoadState& load = ctx.load;
@@ -139,12 +152,7 @@ void lowerTempoForLoad(Context& ctx) {
     showMessage(ctx);
   }
 
-  // The measured tempo is where the processor kept up. An actual tempo of 0 (no measurement
-  // yet) gives 256, so only the step of 5 applies; measured tempi above 256 wrap round.
-  // The sum is a single-precision real like the measurement itself.
-  const float shifted = ctx.stats.actualTempo + 255.0f;
-  const int candidate = static_cast<int>(realMod(std::nearbyint(shifted), 256.0)) + 1;
-  tempo.tempo = maxOf(kMusicMinTempo, minOf(tempo.tempo - 5, candidate));
+  tempo.tempo = tempoForLoad(tempo.tempo, ctx.stats.actualTempo);
   load.statsThreshold = minOf(tempo.tempo, load.statsThreshold);
   showThreshold(ctx);
   stopAutoChangeAtLimit(ctx);

@@ -2,10 +2,15 @@
 // slack; when it stays too small, statistics, then a costly page, then tempo are shed.
 #pragma once
 
+#include "core/number_types.h"
+
 namespace rhythmate {
 
 struct Context;
+struct EngineState;
 struct IdleSleep;
+struct LoadState;
+struct RhythmModel;
 
 enum class SuppressionReason { Processor, Manual, Tempo };
 
@@ -13,6 +18,11 @@ enum class SuppressionReason { Processor, Manual, Tempo };
 void idleWork(Context& ctx);
 // How many idle passes an idle pass counts for, from what its wait took (at least one).
 float idlePassesFor(const IdleSleep& sleep);
+// The load check's judgement of one hand-over interval: the margin steps down after a slow
+// interval (under three idle passes, or a negative queue count), up after one with more,
+// and to 0 at exactly three; the first three beats of a run are never slow.
+void stepLoadMargin(LoadState& load, const EngineState& engine, const RhythmModel& rhythm,
+                    int queuedNotes);
 // After each hand-over to the note queue: judges the spare passes and sheds work
 // (statistics, a costly page, tempo) while the processor keeps falling behind.
 void checkLoad(Context& ctx);
@@ -30,6 +40,9 @@ void plusKey(Context& ctx);
 void minusKey(Context& ctx);
 // After a tempo key: applies the tempo and calls off a pending return to the rhythm entry.
 void afterKeypadTempo(Context& ctx);
+// The tempo the processor kept up with: the measured tempo, wrapped round above 256 (0, not
+// yet measured, gives 256), but at least 5 below the set tempo and never below 32.
+int tempoForLoad(int tempo, Single actualTempo);
 // Lowers the tempo for a processor that cannot keep up, or gives up below 37.
 void lowerTempoForLoad(Context& ctx);
 // Leaves a page too costly to draw for the Main page, with a message saying so.

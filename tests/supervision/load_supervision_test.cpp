@@ -9,7 +9,10 @@
 #include "core/engine_state.h"
 #include "core/message_kinds.h"
 #include "core/message_line.h"
+#include "core/number_types.h"
 #include "core/presets.h"
+#include "core/rhythm_model.h"
+#include "core/supervision_state.h"
 #include "pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "supervision/load_supervision.h"
@@ -49,16 +52,31 @@ struct MarginCase {
   int marginAfter;
 };
 
-class LoadMargin : public LoadTest, public ::testing::WithParamInterface<MarginCase> {};
+// What one load check judges: the margin, from the idle passes of a 4/4 run.
+struct JudgedInterval {
+  LoadState load;
+  EngineState engine;
+  RhythmModel rhythm;
+
+  JudgedInterval() { rhythm.beatCount = 4; }
+  int judge(Single barsQueued, int nextBeat, Single idlePasses, int marginBefore,
+            int queuedNotes = 1) {
+    engine.barsQueued = barsQueued;
+    engine.nextBeat = nextBeat;
+    load.idlePasses = idlePasses;
+    load.loadMargin = marginBefore;
+    stepLoadMargin(load, engine, rhythm, queuedNotes);
+    return load.loadMargin;
+  }
+};
+
+class LoadMargin : public ::testing::TestWithParam<MarginCase> {};
 
 TEST_P(LoadMargin, FollowsTheIdlePassesOfTheCheck) {
   const MarginCase& c = GetParam();
-  f.ctx.engine.barsQueued = c.barsQueued;
-  f.ctx.engine.nextBeat = c.nextBeat;
-  f.ctx.load.loadMargin = c.marginBefore;
-  check(c.idlePasses);
-  EXPECT_EQ(f.ctx.load.loadMargin, c.marginAfter) << c.name;
-  EXPECT_EQ(f.ctx.load.statsSuppression, 0) << c.name;
+  JudgedInterval j;
+  EXPECT_EQ(j.judge(c.barsQueued, c.nextBeat, c.idlePasses, c.marginBefore), c.marginAfter)
+      << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,20 +98,45 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-TEST_F(LoadTest, SingleBeatBarsCountFromTheFourthBar) {
-  f.ctx.rhythm.beatCount = 1;
-  f.ctx.engine.nextBeat = 1;
-  for (float bars : {1.0f, 2.0f, 3.0f}) {
-    f.ctx.load.loadMargin = -2;
-    f.ctx.engine.barsQueued = bars;
-    check(0);
-    EXPECT_EQ(f.ctx.load.loadMargin, 0) << "bar " << bars;
-  }
-  f.ctx.engine.barsQueued = 4;
-  f.ctx.load.loadMargin = -2;
-  check(0);
-  EXPECT_EQ(f.ctx.load.loadMargin, -3);
+TEST(LoadJudgement, SingleBeatBarsCountFromTheFourthBar) {
+  JudgedInterval j;
+  j.rhythm.beatCount = 1;
+  for (Single bars : {1.0f, 2.0f, 3.0f}) EXPECT_EQ(j.judge(bars, 1, 0, -2), 0) << "bar " << bars;
+  EXPECT_EQ(j.judge(4, 1, 0, -2), -3);
 }
+
+// A negative queue count means the queue ran dry and was refilled late: slow, however many
+// idle passes there were.
+TEST(LoadJudgement, AQueueThatRanDryIsSlowWhateverTheIdlePasses) {
+  JudgedInterval j;
+  EXPECT_EQ(j.judge(2, 2, 50, 4, -1), -1);
+  EXPECT_EQ(j.judge(2, 2, 50, 4, 0), 5);
+}
+
+struct LoadTempoCase {
+  int tempo;
+  Single actualTempo;
+  int lowered;
+};
+
+class TempoForLoad : public ::testing::TestWithParam<LoadTempoCase> {};
+
+TEST_P(TempoForLoad, TheMeasuredTempoWrappedOrFiveLessAndNeverBelow32) {
+  const LoadTempoCase& c = GetParam();
+  EXPECT_EQ(tempoForLoad(c.tempo, c.actualTempo), c.lowered)
+      << c.tempo << " measured at " << c.actualTempo;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TempoForLoad,
+    ::testing::Values(LoadTempoCase{200, 150, 150}, LoadTempoCase{200, 0, 195},
+                      LoadTempoCase{200, 196, 195},
+                      // The shifted sum rounds halves to even: 140.5 and 141.5 both give 141.
+                      LoadTempoCase{200, 140.5f, 141}, LoadTempoCase{200, 141.5f, 141},
+                      // Beyond 256 the measurement wraps round: 257 counts as 1, 300 as 44.
+                      LoadTempoCase{200, 256, 195}, LoadTempoCase{200, 257, 32},
+                      LoadTempoCase{200, 300, 44}, LoadTempoCase{37, 0, 32},
+                      LoadTempoCase{36, 0, 32}, LoadTempoCase{100, 20, 32}));
 
 TEST_F(LoadTest, IdlePassesStartAgainAfterEachCheckButADebtIsKept) {
   check(17);

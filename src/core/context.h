@@ -1,5 +1,6 @@
 // The one context object: all program-wide state, grouped by the subsystem that owns it.
-// Operations are free functions that take the context.
+// frame/ owns it and hands it down; an operation that needs only some groups takes those it
+// changes and const references to those it reads.
 #pragma once
 
 #include "core/display_state.h"

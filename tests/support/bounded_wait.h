@@ -8,8 +8,6 @@
 #include <functional>
 #include <string_view>
 
-#include "host/simulated_host.h"
-
 namespace rhythmate::testing {
 
 // Takes step() until done() holds, at most maxSteps times.
@@ -26,10 +24,11 @@ inline ::testing::AssertionResult stepUntil(std::string_view what, long maxSteps
   return ::testing::AssertionSuccess();
 }
 
-// Advances the virtual clock by stepSeconds until done() holds, for at most limitSeconds.
-inline ::testing::AssertionResult advanceUntil(host::SimulatedHost& sim, std::string_view what,
-                                               double limitSeconds, double stepSeconds,
-                                               const std::function<bool()>& done) {
+// Advances the simulated host's virtual clock by stepSeconds until done() holds, for at most
+// limitSeconds. (Any host with advance(seconds) will do.)
+template <typename Host>
+::testing::AssertionResult advanceUntil(Host& sim, std::string_view what, double limitSeconds,
+                                        double stepSeconds, const std::function<bool()>& done) {
   const long steps = static_cast<long>(std::ceil(limitSeconds / stepSeconds));
   ::testing::AssertionResult result =
       stepUntil(what, steps, done, [&] { sim.advance(stepSeconds); });

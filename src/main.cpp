@@ -13,13 +13,11 @@
 #include "frame/program.h"
 #include "host/host_options.h"
 #include "host/render/answer_keys.h"
-#include "host/render/track_file.h"
 #include "host/render/track_plan.h"
 #include "host/render/track_render.h"
 #include "host/sound/sound_devices.h"
 #include "host/terminal/terminal_restore.h"
 #include "host/terminal_host.h"
-#include "platform/line_input.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
 
@@ -33,61 +31,19 @@ struct CheckedAnswers {
   int beatCount = 4;            // of the answered rhythm
 };
 
-std::string shown(std::string_view value) {
-  constexpr std::size_t kMaxShown = 60;
-  return std::string(value.substr(0, kMaxShown)) + (value.size() > kMaxShown ? "..." : "");
-}
-
-// One line on stderr when the dialog would take only the first kMaxLineInput characters of
-// an answer (its CP437 codes), and so play or refuse another line than the one given.
-bool longerThanALine(const char* option, const std::optional<std::string>& value,
-                     const std::string& codes) {
-  if (codes.size() <= kMaxLineInput) return false;
-  std::cerr << "rhythmate: bad value for " << option << ": '" << shown(value.value_or(""))
-            << "': longer than the " << kMaxLineInput << " characters the dialog takes\n";
-  return true;
-}
-
-// Nothing, with one line on stderr, when an answer is one the dialog would not take, or
-// would take otherwise than it was typed.
-std::optional<CheckedAnswers> checkAnswers(const host::HostOptions& options) {
+// The refusal line when an answer is one the dialog would not take, or would take otherwise
+// than it was typed.
+std::optional<std::string> answersRefusal(const host::HostOptions& options,
+                                          CheckedAnswers& checked) {
   std::string problem;
   const std::optional<host::DialogAnswers> answers = host::dialogAnswers(options, problem);
-  if (!answers) {
-    std::cerr << problem << '\n';
-    return std::nullopt;
-  }
-  CheckedAnswers checked;
+  if (!answers) return problem;
   checked.keys = answers->keys;
-  if (longerThanALine("--rhythm", options.rhythmAnswer, answers->rhythmCodes) ||
-      longerThanALine("--tempo", options.tempoAnswer, answers->tempoCodes)) {
-    return std::nullopt;
-  }
-  if (options.rhythmAnswer) {
-    const RhythmVerdict verdict = checkRhythmAnswer(answers->rhythmCodes);
-    if (!verdict.accepted) {
-      std::cerr << "rhythmate: bad value for --rhythm: '" << shown(*options.rhythmAnswer)
-                << "': interval " << verdict.illegalInterval << " has an illegal size\n";
-      return std::nullopt;
-    }
-    if (const std::optional<Misreading> misread = misreadRhythm(answers->rhythmCodes)) {
-      std::cerr << "rhythmate: --rhythm: " << refusalOf(*options.rhythmAnswer, *misread) << '\n';
-      return std::nullopt;
-    }
-    checked.beatCount = verdict.beatCount;
-  }
-  if (options.tempoAnswer) {
-    if (!isTempoNumber(answers->tempoCodes)) {
-      std::cerr << "rhythmate: bad value for --tempo: '" << shown(*options.tempoAnswer)
-                << "': not a number\n";
-      return std::nullopt;
-    }
-    if (const std::optional<Misreading> misread = misreadTempo(answers->tempoCodes)) {
-      std::cerr << "rhythmate: --tempo: " << refusalOf(*options.tempoAnswer, *misread) << '\n';
-      return std::nullopt;
-    }
-  }
-  return checked;
+  const auto typed = [](const std::optional<std::string>& value, const std::string& codes) {
+    return value ? std::optional<TypedAnswer>(TypedAnswer{*value, codes}) : std::nullopt;
+  };
+  return answerRefusal(typed(options.rhythmAnswer, answers->rhythmCodes),
+                       typed(options.tempoAnswer, answers->tempoCodes), checked.beatCount);
 }
 
 // Lets the answers type themselves into the dialog in place of the user; the user's own keys
@@ -126,15 +82,7 @@ class RenderProgress {
 int renderToFile(const host::HostOptions& options, const CheckedAnswers& answers) {
   std::string problem;
   std::optional<host::TrackPlan> plan = host::planTrack(options, problem);
-  if (!plan) {
-    std::cerr << problem << '\n';
-    return host::kExitUsage;
-  }
-  if (options.renderSeconds && *options.renderSeconds > host::TrackFile::kMaxSeconds) {
-    std::cerr << "rhythmate: bad value for --seconds: a WAV file holds at most "
-              << static_cast<long>(host::TrackFile::kMaxSeconds) << " seconds (12 h 25 min)\n";
-    return host::kExitUsage;
-  }
+  if (!plan) return host::refuse(std::cerr, problem, host::RefusedBy::LaterCheck);
   host::TrackRequest request;
   request.path = options.renderPath;
   request.answers = answers.keys;
@@ -194,10 +142,7 @@ int run(const host::HostOptions& options, const CheckedAnswers& answers) {
 
 int main(int argc, char** argv) {
   const host::ParsedOptions parsed = host::parseHostOptions(argc, argv);
-  if (!parsed.options) {
-    std::cerr << parsed.error << '\n' << host::tryHelpText();
-    return host::kExitUsage;
-  }
+  if (!parsed.options) return host::refuse(std::cerr, parsed.error, host::RefusedBy::Parser);
   const host::HostOptions& options = *parsed.options;
   if (options.help) {
     std::cout << host::usageText();
@@ -211,15 +156,17 @@ int main(int argc, char** argv) {
     std::cout << host::formatDeviceList(host::listOutputDevices());
     return 0;
   }
-  const std::optional<CheckedAnswers> answers = checkAnswers(options);
-  if (!answers) return host::kExitUsage;
-  if (!options.renderPath.empty()) return renderToFile(options, *answers);
+  CheckedAnswers answers;
+  if (const std::optional<std::string> refusal = answersRefusal(options, answers)) {
+    return host::refuse(std::cerr, *refusal, host::RefusedBy::LaterCheck);
+  }
+  if (!options.renderPath.empty()) return renderToFile(options, answers);
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::cerr << "rhythmate: standard input and output must be a terminal\n";
     return host::kExitNoTerminal;
   }
   try {
-    return run(options, *answers);
+    return run(options, answers);
   } catch (const std::exception& error) {
     host::restoreTerminal();
     std::cerr << error.what() << '\n';

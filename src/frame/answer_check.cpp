@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/context.h"
 #include "core/rhythm_model.h"
+#include "platform/line_input.h"
 #include "platform/pc.h"
 #include "rhythm/interval_conversion.h"
 #include "rhythm/rhythm_analysis.h"
@@ -181,6 +183,40 @@ std::string refusalOf(std::string_view typed, const Misreading& misreading) {
     }
   }
   return "'" + shortened(quoted) + "' reads as " + misreading.reading + "; " + misreading.advice;
+}
+
+std::optional<std::string> answerRefusal(const std::optional<TypedAnswer>& rhythm,
+                                         const std::optional<TypedAnswer>& tempo, int& beatCount) {
+  // The dialog takes only the first kMaxLineInput characters of a line, and so would play or
+  // refuse another line than the one given.
+  for (const auto& [option, answer] :
+       {std::pair{"--rhythm", &rhythm}, std::pair{"--tempo", &tempo}}) {
+    if (*answer && (*answer)->codes.size() > kMaxLineInput) {
+      return std::string("rhythmate: bad value for ") + option + ": '" +
+             shortened((*answer)->typed) + "': longer than the " + std::to_string(kMaxLineInput) +
+             " characters the dialog takes";
+    }
+  }
+  if (rhythm) {
+    const RhythmVerdict verdict = checkRhythmAnswer(rhythm->codes);
+    if (!verdict.accepted) {
+      return "rhythmate: bad value for --rhythm: '" + shortened(rhythm->typed) + "': interval " +
+             std::to_string(verdict.illegalInterval) + " has an illegal size";
+    }
+    if (const std::optional<Misreading> misread = misreadRhythm(rhythm->codes)) {
+      return "rhythmate: --rhythm: " + refusalOf(rhythm->typed, *misread);
+    }
+    beatCount = verdict.beatCount;
+  }
+  if (tempo) {
+    if (!isTempoNumber(tempo->codes)) {
+      return "rhythmate: bad value for --tempo: '" + shortened(tempo->typed) + "': not a number";
+    }
+    if (const std::optional<Misreading> misread = misreadTempo(tempo->codes)) {
+      return "rhythmate: --tempo: " + refusalOf(tempo->typed, *misread);
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace rhythmate

@@ -43,4 +43,18 @@ std::optional<Misreading> misreadTempo(std::string_view tempoCodes);
 // blank-separated items as its codes), cut short when it is very long.
 std::string refusalOf(std::string_view typed, const Misreading& misreading);
 
+// An answer from the command line: the option's value as typed (UTF-8) and the characters
+// (CP437 codes) the dialog's line input collects from it.
+struct TypedAnswer {
+  std::string_view typed;
+  std::string_view codes;
+};
+
+// The checks of the rhythm and tempo answers before the screen opens: one line for stderr
+// when the dialog would refuse an answer, take only part of it, or take it otherwise than
+// it was typed; nothing when both are taken as typed, and `beatCount` then holds the beats
+// of the answered rhythm (unchanged without one).
+std::optional<std::string> answerRefusal(const std::optional<TypedAnswer>& rhythm,
+                                         const std::optional<TypedAnswer>& tempo, int& beatCount);
+
 }  // namespace rhythmate

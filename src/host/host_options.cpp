@@ -3,11 +3,11 @@
 #include <getopt.h>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
+#include <ostream>
 #include <vector>
 
 #include "host/control_characters.h"
+#include "host/option_table.h"
 
 namespace rhythmate::host {
 namespace {
@@ -22,45 +22,103 @@ std::string printable(std::string_view argument) {
   return shown;
 }
 
-// A path from the command line is used only as a file name to create: it must not be empty
-// and must not carry control characters.
-bool acceptablePath(std::string_view path) {
-  return !path.empty() && path.back() != '/' && hasNoControls(path);
-}
-
-// Text typed as an answer: no control characters (they would act on the terminal).
-bool printableText(std::string_view text) {
-  return hasNoControls(text);
-}
-
-// A device name as the sound system lists it: printable, no control characters.
-bool acceptableDevice(std::string_view device) {
-  return !device.empty() && printableText(device);
-}
-
-// A whole decimal number and nothing else.
-std::optional<long> wholeNumber(std::string_view text) {
-  long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-// A positive number of seconds, as a decimal number.
-std::optional<double> positiveSeconds(std::string_view text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (!(value > 0)) return std::nullopt;
-  return value;
-}
-
 ParsedOptions failure(std::string line) {
   return ParsedOptions{std::nullopt, std::move(line)};
 }
 
-std::string badValue(std::string_view name, std::string_view value) {
-  return "rhythmate: bad value for " + std::string(name) + ": '" + printable(value) + "'";
+std::string dashed(const OptionRule& rule) {
+  return std::string("--") + rule.name;
+}
+
+// getopt_long's view of the table: a long option's value is 256 plus its row, a short
+// option's is its letter.
+constexpr int kFirstLongId = 256;
+
+struct GetoptTable {
+  std::vector<option> longOptions;
+  std::string shortOptions = "+:";  // stop at the first operand; ':' for a missing value
+};
+
+const GetoptTable& getoptTable() {
+  static const GetoptTable table = [] {
+    GetoptTable built;
+    const std::span<const OptionRule> rules = optionTable();
+    for (std::size_t row = 0; row < rules.size(); ++row) {
+      const OptionRule& rule = rules[row];
+      const int hasArg = rule.valueForm.empty() ? no_argument : required_argument;
+      built.longOptions.push_back(
+          {rule.name, hasArg, nullptr, kFirstLongId + static_cast<int>(row)});
+      if (rule.letter != 0) {
+        built.shortOptions.push_back(rule.letter);
+        if (hasArg == required_argument) built.shortOptions.push_back(':');
+      }
+    }
+    built.longOptions.push_back({nullptr, 0, nullptr, 0});
+    return built;
+  }();
+  return table;
+}
+
+// The row getopt_long answered with; null for none.
+const OptionRule* ruleOf(int id) {
+  const std::span<const OptionRule> rules = optionTable();
+  if (id >= kFirstLongId && static_cast<std::size_t>(id - kFirstLongId) < rules.size()) {
+    return &rules[static_cast<std::size_t>(id - kFirstLongId)];
+  }
+  for (const OptionRule& rule : rules) {
+    if (rule.letter != 0 && rule.letter == id) return &rule;
+  }
+  return nullptr;
+}
+
+// The options given, once each in the order given.
+struct GivenOptions {
+  std::vector<const OptionRule*> all;
+  std::vector<const OptionRule*> changed;  // with a value other than their default
+};
+
+bool holds(const std::vector<const OptionRule*>& rules, const OptionRule& rule) {
+  return std::find(rules.begin(), rules.end(), &rule) != rules.end();
+}
+
+// The rules that join options: the modes they are taken in and the options a mode needs.
+// An option of another mode is refused only when it asks for something other than its
+// default (--audio=auto goes with --render).
+std::optional<std::string> modeRefusal(const GivenOptions& given) {
+  const auto wasGiven = [&given](const OptionRule& rule) { return holds(given.all, rule); };
+  const auto wasChanged = [&given](const OptionRule& rule) { return holds(given.changed, rule); };
+  const std::span<const OptionRule> rules = optionTable();
+  const auto chooser = std::find_if(rules.begin(), rules.end(),
+                                    [](const OptionRule& rule) { return rule.choosesMode; });
+  if (!wasGiven(*chooser)) {
+    for (const OptionRule& rule : rules) {
+      if ((rule.modes & kLiveMode) == 0 && (rule.modes & kRenderMode) != 0 && wasChanged(rule)) {
+        return "rhythmate: " + dashed(rule) + " needs " + dashed(*chooser);
+      }
+    }
+    return std::nullopt;
+  }
+  for (const OptionRule& rule : rules) {
+    if ((rule.modes & kRenderMode) == 0 && (rule.modes & kLiveMode) != 0 && wasChanged(rule)) {
+      return "rhythmate: " + dashed(rule) + " cannot be used with " + dashed(*chooser);
+    }
+  }
+  for (const OptionRule& rule : rules) {
+    if ((rule.modes & kRenderMode) != 0 && rule.presence == Presence::Required && !wasGiven(rule)) {
+      return "rhythmate: " + dashed(*chooser) + " needs " + dashed(rule);
+    }
+  }
+  std::string lengths;
+  int lengthsGiven = 0;
+  for (const OptionRule& rule : rules) {
+    if ((rule.modes & kRenderMode) == 0 || rule.presence != Presence::OneLength) continue;
+    lengths += (lengths.empty() ? "either " : " or ") + dashed(rule);
+    if (wasGiven(rule)) ++lengthsGiven;
+  }
+  if (!lengths.empty() && lengthsGiven != 1) {
+    return "rhythmate: " + dashed(*chooser) + " needs " + lengths;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -73,184 +131,36 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
   for (std::string& argument : storage) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(storage.size());
-
-  enum Id : int {
-    kAudio = 256,
-    kDisplay,
-    kTrace,
-    kListDevices,
-    kVolume,
-    kVideo,
-    kRhythm,
-    kTempo,
-    kAccents,
-    kStart,
-    kRender,
-    kBars,
-    kSeconds,
-    kAt,
-  };
-  static const option kLongOptions[] = {
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {"audio", required_argument, nullptr, kAudio},
-      {"display", required_argument, nullptr, kDisplay},
-      {"trace", required_argument, nullptr, kTrace},
-      {"list-devices", no_argument, nullptr, kListDevices},
-      {"volume", required_argument, nullptr, kVolume},
-      {"video", required_argument, nullptr, kVideo},
-      {"rhythm", required_argument, nullptr, kRhythm},
-      {"tempo", required_argument, nullptr, kTempo},
-      {"accents", required_argument, nullptr, kAccents},
-      {"start", no_argument, nullptr, kStart},
-      {"render", required_argument, nullptr, kRender},
-      {"bars", required_argument, nullptr, kBars},
-      {"seconds", required_argument, nullptr, kSeconds},
-      {"at", required_argument, nullptr, kAt},
-      {nullptr, 0, nullptr, 0},
-  };
-  auto nameOf = [](int id) {
-    for (const option& o : kLongOptions) {
-      if (o.name && o.val == id) return "--" + std::string(o.name);
-    }
-    return std::string("-") + static_cast<char>(id);
-  };
+  const GetoptTable& table = getoptTable();
 
   HostOptions options;
-  std::vector<int> seen;
+  GivenOptions given;
   opterr = 0;  // every message is this program's own
   optind = 0;  // a fresh scan (GNU), so the parser can run more than once
   for (;;) {
     const int previous = optind == 0 ? 1 : optind;
-    const int id = getopt_long(argc, argv.data(), "+:hV", kLongOptions, nullptr);
+    const int id = getopt_long(argc, argv.data(), table.shortOptions.c_str(),
+                               table.longOptions.data(), nullptr);
     if (id == -1) break;
-    if (id == '?') {
-      const std::string_view argument = storage[static_cast<std::size_t>(previous)];
-      return failure("rhythmate: unknown option '" + printable(argument) + "'");
-    }
+    const std::string_view argument = storage[static_cast<std::size_t>(previous)];
     if (id == ':') {
-      const std::string_view argument = storage[static_cast<std::size_t>(previous)];
       return failure("rhythmate: " + printable(argument.substr(0, argument.find('='))) +
                      " needs a value");
     }
-    const std::string name = nameOf(id);
-    if (id != kAt) {
-      if (std::find(seen.begin(), seen.end(), id) != seen.end()) {
-        return failure("rhythmate: " + name + " given twice");
-      }
-      seen.push_back(id);
+    const OptionRule* rule = ruleOf(id);
+    if (!rule) return failure("rhythmate: unknown option '" + printable(argument) + "'");
+    if (!holds(given.all, *rule)) {
+      given.all.push_back(rule);
+    } else if (rule->presence != Presence::Repeatable) {
+      return failure("rhythmate: " + dashed(*rule) + " given twice");
     }
     const std::string_view value = optarg ? std::string_view(optarg) : std::string_view{};
-    switch (id) {
-      case 'h':
-        options.help = true;
-        break;
-      case 'V':
-        options.version = true;
-        break;
-      case kAudio: {
-        const auto colon = value.find(':');
-        const std::string_view system = value.substr(0, colon);
-        const bool hasDevice = colon != std::string_view::npos;
-        const std::string_view device = hasDevice ? value.substr(colon + 1) : std::string_view{};
-        if (system == "wav") {
-          if (!hasDevice || !acceptablePath(device)) return failure(badValue(name, value));
-          options.audio = AudioChoice::Wav;
-          options.wavPath = std::string(device);
-        } else if (system == "auto" || system == "none") {
-          if (hasDevice) return failure(badValue(name, value));
-          options.audio = system == "auto" ? AudioChoice::Auto : AudioChoice::None;
-        } else if (system == "pulse" || system == "alsa" || system == "jack") {
-          if (hasDevice && !acceptableDevice(device)) return failure(badValue(name, value));
-          options.audio = system == "pulse"  ? AudioChoice::Pulse
-                          : system == "alsa" ? AudioChoice::Alsa
-                                             : AudioChoice::Jack;
-          options.audioDevice = std::string(device);
-        } else {
-          return failure(badValue(name, value));
-        }
-        break;
-      }
-      case kDisplay:
-        if (value == "pages40") {
-          options.display = AdapterKind::Pages40;
-        } else if (value == "pages80") {
-          options.display = AdapterKind::Pages80;
-        } else if (value == "single") {
-          options.display = AdapterKind::Single;
-        } else {
-          return failure(badValue(name, value));
-        }
-        break;
-      case kTrace:
-        if (!acceptablePath(value)) return failure(badValue(name, value));
-        options.tracePath = std::string(value);
-        break;
-      case kListDevices:
-        options.listDevices = true;
-        break;
-      case kVolume: {
-        const std::optional<long> percent = wholeNumber(value);
-        if (!percent || *percent < 0 || *percent > 100) return failure(badValue(name, value));
-        options.volumePercent = static_cast<int>(*percent);
-        break;
-      }
-      case kVideo:
-        if (value.size() != 1 ||
-            std::string_view("cbmhCBMH").find(value[0]) == std::string_view::npos) {
-          return failure(badValue(name, value));
-        }
-        options.videoAnswer = static_cast<char>(std::tolower(static_cast<unsigned char>(value[0])));
-        break;
-      case kRhythm:
-        if (!printableText(value)) return failure(badValue(name, value));
-        options.rhythmAnswer = std::string(value);
-        break;
-      case kTempo:
-        if (!printableText(value)) return failure(badValue(name, value));
-        options.tempoAnswer = std::string(value);
-        break;
-      case kAccents:
-        if (value == "yes" || value == "no") {
-          options.accentsAnswer = value == "yes";
-        } else {
-          return failure(badValue(name, value));
-        }
-        break;
-      case kStart:
-        options.startRun = true;
-        break;
-      case kRender:
-        if (!acceptablePath(value)) return failure(badValue(name, value));
-        options.renderPath = std::string(value);
-        break;
-      case kBars: {
-        const std::optional<long> bars = wholeNumber(value);
-        if (!bars || *bars < 1 || *bars > 100000) return failure(badValue(name, value));
-        options.renderBars = static_cast<int>(*bars);
-        break;
-      }
-      case kSeconds: {
-        const std::optional<double> seconds = positiveSeconds(value);
-        if (!seconds || *seconds > 86400) return failure(badValue(name, value));
-        options.renderSeconds = *seconds;
-        break;
-      }
-      case kAt: {
-        const auto colon = value.find(':');
-        const std::optional<long> bar =
-            colon == std::string_view::npos ? std::nullopt : wholeNumber(value.substr(0, colon));
-        if (!bar || *bar < 1 || *bar > 100000 || colon + 1 == value.size() ||
-            !printableText(value.substr(colon + 1))) {
-          return failure(badValue(name, value));
-        }
-        options.keysAtBars.push_back(
-            {static_cast<int>(*bar), std::string(value.substr(colon + 1))});
-        break;
-      }
-      default:
-        return failure("rhythmate: unknown option '" +
-                       printable(storage[static_cast<std::size_t>(previous)]) + "'");
+    const bool isDefault = !rule->defaultValue.empty() && value == rule->defaultValue;
+    if (!isDefault && !holds(given.changed, *rule)) given.changed.push_back(rule);
+    std::string why;
+    if (!rule->read(*rule, value, options, why)) {
+      return failure("rhythmate: bad value for " + dashed(*rule) + ": " +
+                     (why.empty() ? "'" + printable(value) + "'" : why));
     }
   }
   if (optind < argc) {
@@ -261,24 +171,8 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
   if (options.audio == AudioChoice::Wav && options.wavPath == options.tracePath) {
     return failure("rhythmate: the trace and the WAV file must be different files");
   }
-  if (options.renderPath.empty()) {
-    for (int id : {kBars, kSeconds, kAt}) {
-      if (std::find(seen.begin(), seen.end(), id) != seen.end() ||
-          (id == kAt && !options.keysAtBars.empty())) {
-        return failure("rhythmate: " + nameOf(id) + " needs --render");
-      }
-    }
-  } else {
-    // A track is written on the virtual clock: no sound goes out and no live events happen.
-    if (!options.tracePath.empty())
-      return failure("rhythmate: --trace cannot be used with --render");
-    if (options.audio != AudioChoice::Auto) {
-      return failure("rhythmate: --audio cannot be used with --render");
-    }
-    if (!options.rhythmAnswer) return failure("rhythmate: --render needs --rhythm");
-    if (options.renderBars.has_value() == options.renderSeconds.has_value()) {
-      return failure("rhythmate: --render needs either --bars or --seconds");
-    }
+  if (std::optional<std::string> refusal = modeRefusal(given)) {
+    return failure(std::move(*refusal));
   }
   return ParsedOptions{options, {}};
 }
@@ -289,41 +183,123 @@ ParsedOptions parseHostOptions(int argc, const char* const* argv) {
   return parseHostOptions(arguments);
 }
 
+namespace {
+
+constexpr std::size_t kUsageWidth = 79;  // a terminal of 80 columns never wraps a line
+constexpr std::size_t kSynopsisIndent = 17;
+constexpr std::size_t kHelpIndent = 23;
+
+// The option as a mode's usage line shows it: --name=FORM, in brackets unless the mode needs
+// it. Only the render mode needs options.
+std::string synopsisItem(const OptionRule& rule, unsigned mode) {
+  std::string item = dashed(rule);
+  if (!rule.valueForm.empty()) item += "=" + std::string(rule.valueForm);
+  switch (rule.presence) {
+    case Presence::Required:
+    case Presence::OneLength:
+      if (mode == kRenderMode) return item;
+      break;
+    case Presence::Repeatable:
+      return "[" + item + " ...]";
+    case Presence::Optional:
+      break;
+  }
+  return "[" + item + "]";
+}
+
+// One synopsis, the items after `lead` filled into lines no wider than the usage.
+void appendSynopsis(std::string& usage, std::string_view lead,
+                    const std::vector<std::string>& items) {
+  std::string line(lead);
+  line += "rhythmate";
+  for (const std::string& item : items) {
+    if (line.size() + 1 + item.size() > kUsageWidth) {
+      usage += line + "\n";
+      line = std::string(kSynopsisIndent - 1, ' ');
+    }
+    line += " " + item;
+  }
+  usage += line + "\n";
+}
+
+std::vector<std::string> modeItems(unsigned mode) {
+  std::vector<std::string> items;
+  std::vector<std::string> lengths;  // (--bars=N | --seconds=S), where the first stood
+  std::size_t lengthsAt = 0;
+  for (const OptionRule& rule : optionTable()) {
+    if ((rule.shownIn & mode) == 0) continue;
+    if (rule.choosesMode) {
+      items.insert(items.begin(), synopsisItem(rule, mode));
+    } else if (rule.presence == Presence::OneLength) {
+      if (lengths.empty()) lengthsAt = items.size();
+      lengths.push_back(synopsisItem(rule, mode));
+    } else {
+      items.push_back(synopsisItem(rule, mode));
+    }
+  }
+  if (!lengths.empty()) {
+    std::string group = "(";
+    for (const std::string& item : lengths) group += (group.size() > 1 ? " | " : "") + item;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(lengthsAt), group + ")");
+  }
+  return items;
+}
+
+// The options that replace a run: --list-devices | -h | --help | ...
+std::string informationItems() {
+  std::string line;
+  for (const OptionRule& rule : optionTable()) {
+    if ((rule.shownIn & kInformationMode) == 0) continue;
+    if (!line.empty()) line += " | ";
+    if (rule.letter != 0) line += std::string("-") + rule.letter + " | ";
+    line += dashed(rule);
+  }
+  return line;
+}
+
+std::string helpLabel(const OptionRule& rule, const OptionHelp& help) {
+  if (!help.value.empty()) return dashed(rule) + "=" + std::string(help.value);
+  std::string label = rule.letter != 0 ? std::string("-") + rule.letter + ", " : "";
+  label += dashed(rule);
+  if (!rule.valueForm.empty()) label += "=" + std::string(rule.valueForm);
+  return label;
+}
+
+void appendHelp(std::string& usage, const OptionRule& rule, const OptionHelp& help) {
+  std::string text = filledText(rule, help.text);
+  if (!help.value.empty() && help.value == rule.defaultValue) text += " (default)";
+  // Options taken only with a track say so.
+  if (rule.modes == kRenderMode && !rule.choosesMode) text = "with --render: " + text;
+  std::string line = "  " + helpLabel(rule, help);
+  line.resize(kHelpIndent - 2, ' ');
+  line += "  ";
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    usage += line + text.substr(from, end - from) + "\n";
+    if (end == text.size()) break;
+    from = end + 1;
+    line = std::string(kHelpIndent, ' ');
+  }
+}
+
+}  // namespace
+
 std::string usageText() {
-  // Every line fits a terminal of 80 columns.
-  return "Usage: rhythmate [--audio=auto|pulse|alsa|jack[:DEVICE]|none|wav:PATH]\n"
-         "                 [--volume=PERCENT] [--display=pages40|pages80|single]\n"
-         "                 [--trace=PATH] [--video=c|b|m|h] [--rhythm=TEXT]\n"
-         "                 [--tempo=NUMBER] [--accents=yes|no] [--start]\n"
-         "       rhythmate --render=PATH --rhythm=TEXT [--tempo=NUMBER]\n"
-         "                 [--accents=yes|no] (--bars=N | --seconds=S)\n"
-         "                 [--at=BAR:KEYS ...]\n"
-         "       rhythmate --list-devices | -h | --help | -V | --version\n"
-         "  --audio=auto         a running JACK server, else PulseAudio or PipeWire,\n"
-         "                       else ALSA, else silence (default)\n"
-         "  --audio=pulse[:DEV]  PulseAudio or PipeWire; alsa[:DEV] ALSA; jack[:DEV] JACK\n"
-         "  --audio=none         play silently, paced by the clock\n"
-         "  --audio=wav:PATH     write what the speaker plays to a 48 kHz mono WAV file\n"
-         "  --volume=PERCENT     loudness of the clicks, 0 to 100 (default 100)\n"
-         "  --list-devices       print the sound output devices and exit\n"
-         "  --display=pages40    eight video pages and the 40-column mode (default)\n"
-         "  --display=pages80    video pages without the 40-column mode\n"
-         "  --display=single     one video page (monochrome adapter)\n"
-         "  --trace=PATH         write one line per note, beat, bar and screen update\n"
-         "                       to PATH\n"
-         "  --video=c|b|m|h      answer the video-type question (colour, black and white,\n"
-         "                       monochrome with grey, Hercules)\n"
-         "  --rhythm=TEXT        answer the rhythm question: beat intervals in sixteenths\n"
-         "                       separated by blanks, e.g. --rhythm=\"-4 4 6\"\n"
-         "  --tempo=NUMBER       answer the tempo question: a whole number (32 to 255)\n"
-         "  --accents=yes|no     answer the accents question\n"
-         "  --start              start the run once the Main page shows\n"
-         "  --render=PATH        write the track to a WAV file instead of playing it\n"
-         "  --bars=N             with --render: N whole bars (1 to 100000)\n"
-         "  --seconds=S          with --render: S seconds (at most 44739, 12 h 25 min)\n"
-         "  --at=BAR:KEYS        with --render: press KEYS at the start of bar BAR\n"
-         "  -h, --help           show this text\n"
-         "  -V, --version        show the version\n";
+  std::string usage;
+  appendSynopsis(usage, "Usage: ", modeItems(kLiveMode));
+  appendSynopsis(usage, "       ", modeItems(kRenderMode));
+  appendSynopsis(usage, "       ", {informationItems()});
+  for (const OptionRule& rule : optionTable()) {
+    for (const OptionHelp& help : rule.help) appendHelp(usage, rule, help);
+  }
+  return usage;
+}
+
+int refuse(std::ostream& out, std::string_view line, RefusedBy by) {
+  out << line << '\n';
+  if (by == RefusedBy::Parser) out << tryHelpText();
+  return kExitUsage;
 }
 
 std::string tryHelpText() {

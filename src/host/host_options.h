@@ -3,6 +3,7 @@
 // questions, and a track rendered to a file instead of played.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +28,7 @@ enum class AudioChoice {
 struct KeysAtBar {
   int bar = 1;  // 1: the first bar
   std::string keys;
+  bool operator==(const KeysAtBar&) const = default;
 };
 
 struct HostOptions {
@@ -49,9 +51,11 @@ struct HostOptions {
 
   // A track written to a file instead of played live.
   std::string renderPath;               // empty: play live
-  std::optional<int> renderBars;        // 1..100000
-  std::optional<double> renderSeconds;  // > 0, at most a day
+  std::optional<int> renderBars;        // within the limits of the option table
+  std::optional<double> renderSeconds;  // > 0, as much as a WAV file holds
   std::vector<KeysAtBar> keysAtBars;    // in the order given
+
+  bool operator==(const HostOptions&) const = default;
 };
 
 // Either the options or one line saying which argument was wrong.
@@ -60,7 +64,8 @@ struct ParsedOptions {
   std::string error;
 };
 
-// Parses the arguments after the program name. An option may be given once.
+// Parses the arguments after the program name, by the rules of the option table
+// (host/option_table.h). An option may be given once, unless the table says otherwise.
 ParsedOptions parseHostOptions(std::span<const std::string_view> arguments);
 ParsedOptions parseHostOptions(int argc, const char* const* argv);
 
@@ -74,5 +79,14 @@ std::string versionText();
 // Exit statuses of the host.
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitNoTerminal = 1;
+
+// Who refused the command line.
+enum class RefusedBy {
+  Parser,      // a malformed option or value: the line, then the pointer to --help
+  LaterCheck,  // a well-formed value the program would not take (an answer, a track's
+               // keys), found before anything opens: the line alone
+};
+// Writes a refusal (one line, without its line end) to `out` and gives the exit status.
+int refuse(std::ostream& out, std::string_view line, RefusedBy by);
 
 }  // namespace rhythmate::host

@@ -104,7 +104,7 @@ done <<'CASES'
 --rhythm=4 --bars=0|rhythmate: bad value for --bars: '0'
 --rhythm=4 --bars=100001|rhythmate: bad value for --bars: '100001'
 --rhythm=4 --seconds=0|rhythmate: bad value for --seconds: '0'
---rhythm=4 --seconds=86401|rhythmate: bad value for --seconds: '86401'
+--rhythm=4 --seconds=86401|rhythmate: bad value for --seconds: a WAV file holds at most 44739 seconds (12 h 25 min)
 --rhythm=4 --seconds=50000|rhythmate: bad value for --seconds: a WAV file holds at most 44739 seconds (12 h 25 min)
 --rhythm=4 --bars=4 --at=3:{Hme}|rhythmate: bad value for --at: '3:{Hme}': no key is named {Hme}
 --rhythm=4 --bars=4 --at=5:S|rhythmate: bad value for --at: '5:S': bar 5 lies beyond the track of 4 bars

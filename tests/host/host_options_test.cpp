@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "host/option_table.h"
 
 namespace rhythmate::host {
 namespace {
@@ -125,6 +128,41 @@ TEST(HostOptions, AnswersAndRenderOptionsAreRead) {
   EXPECT_EQ(seconds.options->renderSeconds, 2.5);
 }
 
+TEST(HostOptions, ValuesAtTheLimitsAreTaken) {
+  const ParsedOptions longest =
+      parse({"--render=t.wav", "--rhythm=4", "--seconds=44739", "--at=100000:S", "--volume=0"});
+  ASSERT_TRUE(longest.options) << longest.error;
+  EXPECT_EQ(longest.options->renderSeconds, 44739.0);
+  EXPECT_EQ(longest.options->keysAtBars.at(0).bar, 100000);
+  EXPECT_EQ(longest.options->volumePercent, 0);
+  const ParsedOptions most = parse({"--render=t.wav", "--rhythm=4", "--bars=100000", "--at=1:S"});
+  ASSERT_TRUE(most.options) << most.error;
+  EXPECT_EQ(most.options->renderBars, 100000);
+  const ParsedOptions shortest =
+      parse({"--render=t.wav", "--rhythm=4", "--seconds=0.001", "--volume=100"});
+  ASSERT_TRUE(shortest.options) << shortest.error;
+  EXPECT_EQ(shortest.options->renderSeconds, 0.001);
+}
+
+TEST(HostOptions, ADefaultGivenAsAValueChangesNothing) {
+  const ParsedOptions none = parse({});
+  ASSERT_TRUE(none.options);
+  int defaults = 0;
+  for (const OptionRule& rule : optionTable()) {
+    if (rule.defaultValue.empty()) continue;
+    ++defaults;
+    const std::string argument =
+        "--" + std::string(rule.name) + "=" + std::string(rule.defaultValue);
+    const ParsedOptions given = parse({argument});
+    ASSERT_TRUE(given.options) << argument << ": " << given.error;
+    EXPECT_TRUE(*given.options == *none.options) << argument;
+    // A default is what the render mode has anyway, whatever mode the option belongs to.
+    const ParsedOptions rendering = parse({"--render=t.wav", "--rhythm=4", "--bars=1", argument});
+    EXPECT_TRUE(rendering.options) << argument << ": " << rendering.error;
+  }
+  EXPECT_EQ(defaults, 3) << "--audio, --volume and --display have defaults";
+}
+
 TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -147,8 +185,22 @@ TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
       {{"--render=a.wav", "--rhythm=4", "--bars=0"}, "rhythmate: bad value for --bars: '0'"},
       {{"--render=a.wav", "--rhythm=4", "--seconds=-1"},
        "rhythmate: bad value for --seconds: '-1'"},
+      // A track is as long as a WAV file's 32-bit sizes let it be: just over 44739 s.
       {{"--render=a.wav", "--rhythm=4", "--seconds=86401"},
-       "rhythmate: bad value for --seconds: '86401'"},
+       "rhythmate: bad value for --seconds: a WAV file holds at most 44739 seconds (12 h 25 min)"},
+      {{"--render=a.wav", "--rhythm=4", "--seconds=44739.25"},
+       "rhythmate: bad value for --seconds: a WAV file holds at most 44739 seconds (12 h 25 min)"},
+      {{"--render=a.wav", "--rhythm=4", "--seconds=inf"},
+       "rhythmate: bad value for --seconds: 'inf'"},
+      {{"--render=a.wav", "--rhythm=4", "--seconds=1e999"},
+       "rhythmate: bad value for --seconds: '1e999'"},
+      {{"--render=a.wav", "--rhythm=4", "--bars=100001"},
+       "rhythmate: bad value for --bars: '100001'"},
+      {{"--render=a.wav", "--rhythm=4", "--bars=2", "--at=100001:S"},
+       "rhythmate: bad value for --at: '100001:S'"},
+      {{"--render=a.wav", "--rhythm=4", "--bars=2", "--at=0:S"},
+       "rhythmate: bad value for --at: '0:S'"},
+      {{"--volume=-1"}, "rhythmate: bad value for --volume: '-1'"},
       {{"--render=a.wav", "--rhythm=4", "--bars=2", "--at=x:S"},
        "rhythmate: bad value for --at: 'x:S'"},
       {{"--audio=wav:"}, "rhythmate: bad value for --audio: 'wav:'"},
@@ -175,6 +227,19 @@ TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
     EXPECT_FALSE(parsed.options) << c.line;
     EXPECT_EQ(parsed.error, c.line);
   }
+}
+
+TEST(HostOptions, ARefusalIsItsLineAndThePointerToHelpOnlyFromTheParser) {
+  std::ostringstream parser;
+  EXPECT_EQ(refuse(parser, "rhythmate: unknown option '-x'", RefusedBy::Parser), kExitUsage);
+  EXPECT_EQ(parser.str(),
+            "rhythmate: unknown option '-x'\nTry 'rhythmate --help' for more information.\n");
+  std::ostringstream later;
+  EXPECT_EQ(refuse(later, "rhythmate: --tempo: '96.5' reads as 96; give a whole number",
+                   RefusedBy::LaterCheck),
+            kExitUsage);
+  EXPECT_EQ(later.str(), "rhythmate: --tempo: '96.5' reads as 96; give a whole number\n");
+  EXPECT_EQ(kExitUsage, 2);
 }
 
 TEST(HostOptions, ControlCharactersNeverReachTheErrorLine) {

@@ -12,16 +12,6 @@
 namespace rhythmate::host {
 namespace {
 
-// An argument as it may be echoed on stderr: control bytes never reach the terminal, and a
-// very long argument is cut short.
-std::string printable(std::string_view argument) {
-  constexpr std::size_t kMaxShown = 60;
-  std::string shown;
-  for (char c : argument.substr(0, kMaxShown)) shown.push_back(isControlByte(c) ? '?' : c);
-  if (argument.size() > kMaxShown) shown += "...";
-  return shown;
-}
-
 ParsedOptions failure(std::string line) {
   return ParsedOptions{std::nullopt, std::move(line)};
 }
@@ -123,6 +113,44 @@ std::optional<std::string> modeRefusal(const GivenOptions& given) {
 
 }  // namespace
 
+std::string printableArgument(std::string_view argument) {
+  constexpr std::size_t kMaxShown = 60;
+  std::string shown;
+  std::size_t pos = 0;
+  while (pos < argument.size()) {
+    const auto lead = static_cast<unsigned char>(argument[pos]);
+    std::size_t length = lead < 0x80             ? 1
+                         : (lead & 0xE0) == 0xC0 ? 2
+                         : (lead & 0xF0) == 0xE0 ? 3
+                         : (lead & 0xF8) == 0xF0 ? 4
+                                                 : 0;
+    if (pos + std::max<std::size_t>(length, 1) > kMaxShown) break;  // never half a character
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+      const auto next =
+          pos + i < argument.size() ? static_cast<unsigned char>(argument[pos + i]) : 0;
+      if ((next & 0xC0) != 0x80) {
+        length = 0;
+        break;
+      }
+      code = (code << 6) | (next & 0x3F);
+    }
+    // Overlong forms and surrogates are not UTF-8 either; a terminal might still decode them.
+    constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool utf8 = length != 0 && code >= kLeast[length] && code <= 0x10FFFF &&
+                      !(code >= 0xD800 && code <= 0xDFFF);
+    const bool control = isControlCharacter(code) || (code >= 0x80 && code <= 0x9F);  // C1
+    if (utf8 && !control) {
+      shown.append(argument.substr(pos, length));
+    } else {
+      shown.push_back('?');  // one for a control character, one for each stray byte
+    }
+    pos += utf8 ? length : 1;
+  }
+  if (pos < argument.size()) shown += "...";
+  return shown;
+}
+
 ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
   // getopt_long wants a writable argv: copies of the arguments, the program name first.
   std::vector<std::string> storage{"rhythmate"};
@@ -144,11 +172,11 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
     if (id == -1) break;
     const std::string_view argument = storage[static_cast<std::size_t>(previous)];
     if (id == ':') {
-      return failure("rhythmate: " + printable(argument.substr(0, argument.find('='))) +
+      return failure("rhythmate: " + printableArgument(argument.substr(0, argument.find('='))) +
                      " needs a value");
     }
     const OptionRule* rule = ruleOf(id);
-    if (!rule) return failure("rhythmate: unknown option '" + printable(argument) + "'");
+    if (!rule) return failure("rhythmate: unknown option '" + printableArgument(argument) + "'");
     if (!holds(given.all, *rule)) {
       given.all.push_back(rule);
     } else if (rule->presence != Presence::Repeatable) {
@@ -160,12 +188,12 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
     std::string why;
     if (!rule->read(*rule, value, options, why)) {
       return failure("rhythmate: bad value for " + dashed(*rule) + ": " +
-                     (why.empty() ? "'" + printable(value) + "'" : why));
+                     (why.empty() ? "'" + printableArgument(value) + "'" : why));
     }
   }
   if (optind < argc) {
     return failure("rhythmate: unknown option '" +
-                   printable(storage[static_cast<std::size_t>(optind)]) + "'");
+                   printableArgument(storage[static_cast<std::size_t>(optind)]) + "'");
   }
 
   if (options.audio == AudioChoice::Wav && options.wavPath == options.tracePath) {

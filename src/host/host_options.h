@@ -69,6 +69,11 @@ struct ParsedOptions {
 ParsedOptions parseHostOptions(std::span<const std::string_view> arguments);
 ParsedOptions parseHostOptions(int argc, const char* const* argv);
 
+// An argument as it may be echoed on stderr: control characters (C0, DEL, C1) and bytes
+// that are not UTF-8 become '?', so nothing in it can break the line or act on the
+// terminal; a very long argument is cut short, between characters.
+std::string printableArgument(std::string_view argument);
+
 // The usage text (several lines, ending in a line end).
 std::string usageText();
 // The line after the one that names a bad option (ending in a line end).

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/option_table.h"
@@ -246,6 +247,23 @@ TEST(HostOptions, ControlCharactersNeverReachTheErrorLine) {
   const ParsedOptions parsed = parse({"--x\033[2J\x07"});
   ASSERT_FALSE(parsed.options);
   EXPECT_EQ(parsed.error, "rhythmate: unknown option '--x?[2J?'");
+  // C1 controls (as UTF-8 or as bytes) and what is not UTF-8 are marked as well, one mark
+  // per character or stray byte; other characters stay as they are.
+  const std::pair<std::string_view, std::string_view> echoes[] = {
+      {"--x\xc2\x85y", "--x?y"},  // NEL, which some terminals take as a line end
+      {"--x\xc2\x9b"
+       "2J",
+       "--x?2J"},  // CSI
+      {"--x\x9b"
+       "2J",
+       "--x?2J"},                     // a lone byte that is CSI in an 8-bit terminal
+      {"--x\xc1\xb1", "--x??"},       // an overlong 'q'
+      {"--x\xed\xa0\x80", "--x???"},  // a surrogate
+      {"--tr\xc3\xa9s\xe2\x82\xac", "--tr\xc3\xa9s\xe2\x82\xac"},  // é and €
+  };
+  for (const auto& [argument, shown] : echoes) {
+    EXPECT_EQ(parse({argument}).error, "rhythmate: unknown option '" + std::string(shown) + "'");
+  }
   // A path with control characters is refused, not used.
   const ParsedOptions path = parse({"--trace=a\nb"});
   ASSERT_FALSE(path.options);
@@ -257,6 +275,10 @@ TEST(HostOptions, AVeryLongArgumentIsCutShortInTheErrorLine) {
   const ParsedOptions parsed = parse({argument});
   ASSERT_FALSE(parsed.options);
   EXPECT_EQ(parsed.error, "rhythmate: unknown option '--" + std::string(58, 'x') + "...'");
+  // Cut between characters: an é that would end past the cut is left out whole.
+  const std::string accented = "--" + std::string(57, 'x') + "\xc3\xa9z";
+  EXPECT_EQ(parse({accented}).error,
+            "rhythmate: unknown option '--" + std::string(57, 'x') + "...'");
 }
 
 TEST(HostOptions, ArgvSkipsTheProgramName) {

@@ -25,6 +25,11 @@ std::optional<char32_t> nextCodePoint(std::string_view text, std::size_t& pos) {
     if ((next & 0xC0) != 0x80) return std::nullopt;
     value = (value << 6) | (next & 0x3F);
   }
+  // An overlong form or a surrogate is not UTF-8: read leniently, "\xC1\xB1" would be a 'q'.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kLeast[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return std::nullopt;
+  }
   pos += static_cast<std::size_t>(length);
   return value;
 }

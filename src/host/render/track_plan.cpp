@@ -44,8 +44,8 @@ bool isSpace(const KeyStroke& key) {
 enum class RunState { Run, Finish, Reset, Cancel };
 
 std::string badAt(const KeysAtBar& at, std::string_view why) {
-  return "rhythmate: bad value for --at: '" + std::to_string(at.bar) + ":" + at.keys +
-         "': " + std::string(why);
+  return "rhythmate: bad value for --at: '" +
+         printableArgument(std::to_string(at.bar) + ":" + at.keys) + "': " + std::string(why);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ std::optional<std::vector<KeyStroke>> parseTrackKeys(std::string_view text, std:
       const std::optional<KeyStroke> key =
           named == std::end(kNamedKeys) ? std::nullopt : decodeTerminalKey(named->input);
       if (!key) {
-        problem = "no key is named {" + std::string(name) + "}";
+        problem = "no key is named {" + printableArgument(name) + "}";
         return std::nullopt;
       }
       keys.push_back(*key);

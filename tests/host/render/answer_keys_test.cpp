@@ -44,7 +44,10 @@ TEST(TextAsTyped, GivesTheTerminalsKeys) {
 }
 
 TEST(TextAsTyped, RefusesWhatCannotBeTyped) {
-  for (const char* text : {"4\xe2\x82\xac", "4\xff", "4\xc3"}) {  // a euro sign, no UTF-8
+  // A euro sign; no UTF-8: a stray byte, a cut sequence, an overlong 'q', a surrogate, past
+  // U+10FFFF.
+  for (const char* text :
+       {"4\xe2\x82\xac", "4\xff", "4\xc3", "4\xc1\xb1", "4\xed\xa0\x80", "4\xf4\x90\x80\x80"}) {
     std::string problem;
     EXPECT_FALSE(keysOfText(text, problem)) << text;
     EXPECT_NE(problem.find("byte 2"), std::string::npos) << problem;

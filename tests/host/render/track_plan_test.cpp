@@ -133,7 +133,17 @@ INSTANTIATE_TEST_SUITE_P(
                  "the run was cancelled would start a new run"},
         PlanCase{{{2, "{Home"}},
                  std::nullopt,
-                 "rhythmate: bad value for --at: '2:{Home': a key name is not closed with }"}));
+                 "rhythmate: bad value for --at: '2:{Home': a key name is not closed with }"},
+        // What is echoed never acts on the terminal: a C1 control (here NEL) is marked.
+        PlanCase{{{2, "{\xc2\x85}"}},
+                 std::nullopt,
+                 "rhythmate: bad value for --at: '2:{?}': no key is named {?}"},
+        PlanCase{{{2,
+                   "\xc2\x9b"
+                   "2J"}},
+                 std::nullopt,
+                 "rhythmate: bad value for --at: '2:?2J': only printable ASCII characters and key "
+                 "names in braces"}));
 
 }  // namespace
 }  // namespace rhythmate::host

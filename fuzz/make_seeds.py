@@ -7,6 +7,8 @@
   number_picture_fuzz    each picture case: its items encoded as the target reads them
                          (a count byte; per item a kind byte and the value), then the picture
                          in CP437
+  options_fuzz           each argument vector of the option tests, its arguments separated by
+                         NUL bytes
 
 Run it again after the tables change; the seeds are committed so fuzz.sh starts from them.
 """
@@ -85,10 +87,23 @@ def picture_seeds() -> list[bytes]:
     return seeds
 
 
+def option_seeds() -> list[bytes]:
+    source = (ROOT / "tests" / "host" / "host_options_test.cpp").read_text()
+    # A brace list of string literals only: parse({...}), the cases' {{...}} and the
+    # std::vector<std::string_view>{...} lists.
+    lists = re.findall(r"\{((?:\s*" + LITERAL + r"\s*,?)+)\s*\}", source)
+    seeds = []
+    for body, _ in lists:
+        arguments = [text_of(a) for a in re.findall(LITERAL, body)]
+        seeds.append(b"\0".join(a.encode("utf-8", "surrogateescape") for a in arguments))
+    return seeds
+
+
 def main() -> None:
     write("mml_fuzz", music_seeds())
     write("rhythm_analysis_fuzz", rhythm_seeds())
     write("number_picture_fuzz", picture_seeds())
+    write("options_fuzz", option_seeds())
 
 
 if __name__ == "__main__":

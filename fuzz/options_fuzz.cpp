@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "frame/answer_check.h"
-#include "host/answer_keys.h"
 #include "host/host_options.h"
-#include "host/track_plan.h"
+#include "host/render/answer_keys.h"
+#include "host/render/track_plan.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "host/control_characters.h"
-#include "host/track_file.h"
+#include "host/track_limits.h"
 
 namespace rhythmate::host {
 namespace {
@@ -316,7 +316,7 @@ constexpr OptionRule kOptionRules[] = {
     // As much as a WAV file's 32-bit sizes describe; a longer track could not be written.
     {.name = "seconds",
      .valueForm = "S",
-     .range = ValueRange{0, false, TrackFile::kMaxSeconds,
+     .range = ValueRange{0, false, kMaxTrackSeconds,
                          "a WAV file holds at most {most} seconds ({duration})"},
      .modes = kRenderMode,
      .shownIn = kRenderMode,

@@ -10,14 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "host/track_limits.h"
+
 namespace rhythmate::host {
 
 class TrackFile {
  public:
-  static constexpr unsigned kSampleRate = 48000;
-  // The most frames a WAV file's 32-bit sizes can describe: over 12 hours at 48 kHz.
-  static constexpr std::uint64_t kMaxFrames = (0xFFFFFFFFull - 36) / 2;
-  static constexpr double kMaxSeconds = static_cast<double>(kMaxFrames) / kSampleRate;
+  static constexpr unsigned kSampleRate = kTrackSampleRate;
+  static constexpr std::uint64_t kMaxFrames = kMaxTrackFrames;
+  static constexpr double kMaxSeconds = kMaxTrackSeconds;
 
   enum class Staging {
     Unnamed,  // a file without a name where the file system has them, else a hidden name

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The whole test suite. Installs what is missing (Debian), configures and builds the tests in
 # build/ (warnings are errors), then runs each stage: the layer check, the formatting, the
-# unit tests, the unit tests under AddressSanitizer and UndefinedBehaviorSanitizer, the PC
-# and host tests under ThreadSanitizer, the end-to-end tests in tmux, the fuzz targets, the
-# installation and package, and the build and unit tests in a Debian 13 root (as root). Each
-# stage prints one line, and a failure in full; the end is one summary line per stage and the
-# closing line "N passed, M failed" (stages).
+# unit tests, the build and unit tests with clang++ in build-clang/ (warnings are errors
+# too), clang-tidy over src/ as .clang-tidy has it, the unit tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the PC and host tests under ThreadSanitizer, the end-to-end
+# tests in tmux, the fuzz targets, the installation and package, and the build and unit
+# tests in a Debian 13 root (as root). Each stage prints one line, and a failure in full; the
+# end is one summary line per stage and the closing line "N passed, M failed" (stages).
 #   scripts/test.sh          everything
-#   scripts/test.sh --fast   the layer check, the formatting and the unit tests
+#   scripts/test.sh --fast   the layer check, the formatting and the unit tests (g++, clang++)
 # RHYTHMATE_JOBS sets the parallel jobs (default: the number of processors).
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,7 @@ jobs="${RHYTHMATE_JOBS:-$(nproc)}"
 logs="build/test-logs"
 
 build_packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libpulse-dev libasound2-dev)
-test_packages=(lintian googletest libgtest-dev libgmock-dev tmux strace pulseaudio pulseaudio-utils "$(jack_server_package)" faketime python3 clang clang-format dpkg-dev man-db groff-base desktop-file-utils)
+test_packages=(lintian googletest libgtest-dev libgmock-dev tmux strace pulseaudio pulseaudio-utils "$(jack_server_package)" faketime python3 clang clang-format clang-tidy dpkg-dev man-db groff-base desktop-file-utils)
 test_packages+=(xvfb xterm xdotool)  # a real terminal window that resizes, on a virtual display
 ensure_packages "${build_packages[@]}" "${test_packages[@]}" || exit 1
 # The clang runtime is named by the clang version, known once clang is there.
@@ -116,7 +117,37 @@ else
   record unit 1 "the build failed (above)"
 fi
 
+echo "== build and unit tests with clang++"
+if cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DRHYTHMATE_TESTS=ON \
+  -DRHYTHMATE_BENCH=ON -DRHYTHMATE_WERROR=ON >"$logs/clang-configure.log" 2>&1 &&
+  quiet_build "$logs/clang-build.log" build-clang; then
+  line="$(run_ctest clang build-clang)"
+  record clang $? "$line"
+else
+  record clang 1 "the clang++ build failed (above or $logs/clang-configure.log)"
+fi
+
 if ((fast == 0)); then
+  echo "== clang-tidy over src/"
+  # Every source under src/ that the clang build compiles, with the flags it compiles them
+  # with; the headers under src/ are checked as the sources include them.
+  if [[ -f build-clang/compile_commands.json ]]; then
+    run-clang-tidy -p build-clang -j"$jobs" -quiet "^$PWD/src/" >"$logs/tidy.log" 2>&1
+    status=$?
+    sed -i -r 's/\x1b\[[0-9;]*m//g' "$logs/tidy.log"
+    tidied="$(grep -c "\"file\": \"$PWD/src/" build-clang/compile_commands.json)"
+    findings="$(grep -E "^$PWD/src/[^ ]*: (warning|error): " "$logs/tidy.log" | sort -u)"
+    if ((status == 0)); then
+      record clang-tidy 0 "$tidied files under src/, no findings"
+    else
+      grep -vE '^(clang-tidy|Suppressed|Use -header-filter|[0-9]+ warnings? (and [0-9]+ errors? )?generated)' \
+        "$logs/tidy.log"
+      record clang-tidy 1 "$(grep -c . <<<"$findings") findings in $tidied files under src/ (above)"
+    fi
+  else
+    record clang-tidy 1 "no compile commands: the clang++ build was not configured (above)"
+  fi
+
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   if cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRHYTHMATE_SANITIZE=ON \
     -DRHYTHMATE_BENCH=OFF >"$logs/sanitize-configure.log" 2>&1 &&

@@ -63,7 +63,8 @@ void setPageTitle(Context& ctx) {
   int current = ctx.frame.page.currentPage;
   if (current < 0) return;
   const std::string& name = ctx.frame.page.pageNames[current + 1];
-  int start = static_cast<int>(std::nearbyint((40.0 - name.size()) / 2.0 + 1.0));
+  int start =
+      static_cast<int>(std::nearbyint((40.0 - static_cast<double>(name.size())) / 2.0 + 1.0));
   title.replace(start - 1, name.size(), name);
   title.resize(40);
 }

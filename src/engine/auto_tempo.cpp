@@ -107,7 +107,8 @@ bool steerCorrection(AutoTempoState& autoTempo, const TempoState& tempo, const E
   const Single difference = static_cast<Single>(tempo.tempo) - stats.actualTempo;
   // Reals until the step limit: a wild measurement must not overflow the correction.
   const double wanted =
-      autoTempo.tempoCorrection + signOf(std::trunc(difference)) + std::trunc(difference / 3.0f);
+      static_cast<float>(autoTempo.tempoCorrection + signOf(std::trunc(difference))) +
+      std::trunc(difference / 3.0f);
   const double change = wanted - autoTempo.shownCorrection;
   const double allowed = std::min(std::fabs(change), static_cast<double>(autoTempo.correctionStep));
   autoTempo.tempoCorrection =

@@ -185,7 +185,7 @@ void onBarStart(Context& ctx) {
   } else {
     engine.barStarted = true;
   }
-  traceEvent(ctx, "bar-start", engine.barNumber);
+  traceEvent(ctx, "bar-start", static_cast<int>(engine.barNumber));
 }
 
 void lowQueueHandler(Context& ctx) {

@@ -24,7 +24,7 @@ void appendClean(std::string& line, std::string_view text, bool allowTabs) {
 constexpr std::size_t kMostPending = 4096;
 
 FileTrace::~FileTrace() {
-  flush();
+  FileTrace::flush();
   if (fd_ >= 0) ::close(fd_);
 }
 

@@ -156,6 +156,7 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
   std::vector<std::string> storage{"rhythmate"};
   for (std::string_view argument : arguments) storage.emplace_back(argument);
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (std::string& argument : storage) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(storage.size());

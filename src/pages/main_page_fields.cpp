@@ -78,7 +78,8 @@ void formatDuration(Context& ctx, float seconds) {
     printNumberPicture(ctx, " ##.####s", {t});
   } else if (t + 0.005f < 3600.0f) {
     const int minutes = static_cast<int>(std::floor((t + 0.005f) / 60.0f));
-    printNumberPicture(ctx, "##m##.##s", {minutes, static_cast<float>(t - 60.0f * minutes)});
+    printNumberPicture(ctx, "##m##.##s",
+                       {minutes, static_cast<float>(t - 60.0f * static_cast<float>(minutes))});
   } else if (t + 0.5f < kSecondsPerDay) {
     const double r = roundHalfAway(t);
     const double hours = std::floor(r / 3600.0);

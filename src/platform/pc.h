@@ -129,7 +129,7 @@ class Pc {
     ScreenView view;
     int page = 0;
     std::uint64_t number = 0;  // of the screens taken since start: the trace pairs the two
-    std::array<std::uint16_t, kRows * kMaxColumns> cells{};
+    std::array<std::uint16_t, kMaxCells> cells{};
   };
   static constexpr int kHeldScreens = 16;
   std::uint64_t screensTaken_ = 0;
@@ -142,7 +142,6 @@ class Pc {
   int heldCount_ = 0;
   // When the latest note that began is heard: a screen taken before then may show it.
   double latestNoteHeardAt_ = -1;
-  bool liveScreenChanged_ = false;   // the adapter's screen waits, to be shown at once
   bool presentedSinceWait_ = false;  // one flush between two waits
   bool keysArrived_ = false;         // since the last idle wait's own check point
   double deadline_ = -1;             // monotonic seconds; negative: none given

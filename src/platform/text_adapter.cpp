@@ -17,7 +17,7 @@ constexpr int kWindowRows = 24;  // rows 1..24 scroll; row 25 is the message lin
 }
 
 std::size_t indexOf(int row, int column) {
-  return static_cast<std::size_t>((row - 1) * kMaxColumns + (column - 1));
+  return static_cast<std::size_t>(row - 1) * kMaxColumns + static_cast<std::size_t>(column - 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -23,6 +24,8 @@ enum class AdapterKind {
 
 inline constexpr int kRows = 25;
 inline constexpr int kMaxColumns = 80;
+// Cells of a video page at its widest.
+inline constexpr std::size_t kMaxCells = std::size_t{kRows} * kMaxColumns;
 
 // Attribute byte as on the PC: bits 0-3 foreground, 4-6 background, 7 blink.
 inline constexpr std::uint8_t makeAttribute(int foreground, int background) {
@@ -113,7 +116,7 @@ class TextAdapter {
 
  private:
   struct Page {
-    std::array<Cell, kRows * kMaxColumns> cells{};
+    std::array<Cell, kMaxCells> cells{};
     int row = 1, column = 1;
     bool wrapPending = false;  // the last column was written; the next character wraps
     long scrolls = 0;
@@ -135,7 +138,7 @@ class TextAdapter {
   bool cursorVisible_ = false;
   bool changed_ = true;
   std::array<Page, 8> pages_{};
-  std::array<std::uint16_t, kRows * kMaxColumns> packed_{};
+  std::array<std::uint16_t, kMaxCells> packed_{};
 };
 
 }  // namespace rhythmate

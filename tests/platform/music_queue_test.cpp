@@ -13,9 +13,6 @@
 namespace rhythmate {
 namespace {
 
-// A 1/64 note at tempo 255 and 48 kHz: 15 * 48000 * 16 / (64 * 255) = 705.88 frames.
-constexpr double kC64AtT255 = 15.0 * 48000 * 16 / (64 * 255);
-
 class MusicQueueTest : public ::testing::Test {
  protected:
   MusicQueueTest() { queue.setSampleRate(48000); }
@@ -46,6 +43,7 @@ std::uint64_t frameOf(double units, int tempo, unsigned rate = 48000) {
 }
 
 TEST_F(MusicQueueTest, CountFallsByOneAsEachNoteBeginsAndIsZeroWhileTheLastSounds) {
+  // A 1/64 note at tempo 255 and 48 kHz: 15 * 48000 * 16 / (64 * 255) = 705.88 frames.
   queue.playMusic("MBMST255O1C64C64C64C64");
   EXPECT_EQ(queue.queuedNotes(), 4);
   const struct {

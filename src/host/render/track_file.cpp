@@ -168,7 +168,7 @@ bool TrackFile::append(const float* samples, std::size_t frames) {
     std::int16_t* out = buffer_.data() + filled;
     for (std::size_t i = 0; i < n; ++i) {
       // Most of a track is silence between the clicks.
-      out[i] = samples[i] == 0.0f ? 0 : pcmOf(samples[i]);
+      out[i] = samples[i] == 0.0f ? std::int16_t{0} : pcmOf(samples[i]);
     }
     samples += n;
     frames -= n;

@@ -20,7 +20,7 @@ constexpr double kLongestQuit = 60;
 // Frames kept while the first click of the run is not yet known.
 constexpr std::size_t kPreRollFrames = kSampleRate;
 // How often the progress is told, in frames of music.
-constexpr std::uint64_t kProgressFrames = 10 * kSampleRate;
+constexpr std::uint64_t kProgressFrames = std::uint64_t{10} * kSampleRate;
 
 constexpr char kEscape = 27;
 

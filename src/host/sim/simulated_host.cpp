@@ -20,7 +20,8 @@ class SimulatedHost::SimDisplay : public Display {
  public:
   explicit SimDisplay(SimulatedHost& h) : h_(h) {}
   void present(const ScreenView& view) override {
-    h_.lastCells_.assign(view.cells, view.cells + view.rows * view.columns);
+    h_.lastCells_.assign(view.cells,
+                         view.cells + static_cast<std::ptrdiff_t>(view.rows) * view.columns);
     h_.lastView_ = view;
     h_.lastView_.cells = h_.lastCells_.data();
     ++h_.presents_;

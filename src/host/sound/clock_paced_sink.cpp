@@ -16,7 +16,7 @@ std::chrono::steady_clock::time_point steadyAt(std::int64_t nanoseconds) {
 }  // namespace
 
 ClockPacedSink::~ClockPacedSink() {
-  stop();
+  ClockPacedSink::stop();
 }
 
 void ClockPacedSink::start(SampleSource& source) {

@@ -27,7 +27,8 @@ double ProgramPacedSink::secondsUntilDue() const {
   if (source_ == nullptr) return -1;
   if (queuedAt_ >= 0) return 0;
   // A fresh start has no wake planned yet: due at once.
-  return std::max<std::int64_t>(0, pacer_.wakeAt() - monotonicNanoseconds()) * 1e-9;
+  return static_cast<double>(std::max<std::int64_t>(0, pacer_.wakeAt() - monotonicNanoseconds())) *
+         1e-9;
 }
 
 void ProgramPacedSink::pump() {

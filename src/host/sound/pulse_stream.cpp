@@ -542,7 +542,7 @@ PulseStream::PulseStream(std::string sink, unsigned sampleRate)
 
 PulseStream::~PulseStream() {
   if (!connection_) return;
-  stop();
+  PulseStream::stop();
   connection_->close();
 }
 
@@ -766,7 +766,7 @@ double PulseStream::secondsRendered() const {
 }
 
 DeviceOpener pulseOpener(std::string sink) {
-  return [sink](unsigned sampleRate) -> std::unique_ptr<DeviceStream> {
+  return [sink = std::move(sink)](unsigned sampleRate) -> std::unique_ptr<DeviceStream> {
     auto stream = std::make_unique<PulseStream>(sink, sampleRate);
     if (!stream->open()) return nullptr;
     return stream;

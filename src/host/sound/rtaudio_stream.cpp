@@ -159,7 +159,7 @@ RtAudioStream::RtAudioStream(SoundSystem system, std::string device, unsigned sa
       name_(systemName(system)) {}
 
 RtAudioStream::~RtAudioStream() {
-  stop();
+  RtAudioStream::stop();
   if (!audio_) {
     unregisterStream(state_.get());
     return;
@@ -285,7 +285,7 @@ bool RtAudioStream::failed() const {
 
 bool RtAudioStream::hung() const {
   const double silentFor =
-      static_cast<double>(monotonicNanoseconds() - lastRequestNanoseconds()) * 1e-9;
+      static_cast<double>(monotonicNanoseconds() - RtAudioStream::lastRequestNanoseconds()) * 1e-9;
   return silentFor > kStallSeconds;
 }
 
@@ -302,11 +302,20 @@ std::uint64_t RtAudioStream::requests() const {
 }
 
 DeviceOpener rtAudioOpener(SoundSystem system, std::string device) {
+<<<<<<< HEAD:src/host/sound/rtaudio_stream.cpp
   return [system, device](unsigned sampleRate) -> std::unique_ptr<DeviceStream> {
     auto stream = std::make_unique<RtAudioStream>(system, device, sampleRate);
     if (!stream->open()) return nullptr;
     return stream;
   };
+=======
+  return
+      [system, device = std::move(device)](unsigned sampleRate) -> std::unique_ptr<DeviceStream> {
+        auto sink = std::make_unique<RtAudioSink>(system, device, sampleRate);
+        if (!sink->open()) return nullptr;
+        return sink;
+      };
+>>>>>>> 4c62266 (Build with clang++ and run clang-tidy over src/ in the test command):src/host/rtaudio_sink.cpp
 }
 
 }  // namespace rhythmate::host

@@ -33,8 +33,8 @@ class PollWaiter : public Waiter {
   int terminalFd_;
   int eventFd_;
   std::function<void()> onTerminalInput_;
-  sigset_t waitMask_;  // the signal mask while waiting: resizes let through
-  pthread_t waiting_;  // the program thread, which made the waiter
+  sigset_t waitMask_{};  // the signal mask while waiting: resizes let through
+  pthread_t waiting_;    // the program thread, which made the waiter
 };
 
 }  // namespace rhythmate::host

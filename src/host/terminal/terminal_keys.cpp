@@ -23,10 +23,9 @@ constexpr KeyStroke extended(std::uint8_t scan) {
 
 std::optional<KeyStroke> decodeCharacter(std::uint32_t character) {
   switch (character) {
-    case 0:
-      return std::nullopt;  // Ctrl+Space / Ctrl+@: looks like an extended key, never sent
-    case kSuspendCharacter:
-      return std::nullopt;  // Ctrl+Z stops the job: never a key
+    case 0:                  // Ctrl+Space / Ctrl+@: looks like an extended key, never sent
+    case kSuspendCharacter:  // Ctrl+Z stops the job: never a key
+      return std::nullopt;
     case 8:
     case 127:
       return KeyStroke{8, scan::Backspace};

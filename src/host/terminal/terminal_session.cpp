@@ -89,6 +89,8 @@ std::string unusableTerminal() {
 
 std::string TerminalSession::capability(const char* name) {
   const char* value = tigetstr(name);
+  // curses answers (char*)-1 for a name that is not a string capability.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr): that answer is compared, never followed
   if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
   return value;
 }
@@ -228,7 +230,8 @@ int TerminalSession::pairFor(int foreground, int background) {
   foreground &= 15;
   background &= 7;
   if (depth_ == ColourDepth::Eight) foreground &= 7;
-  int& pair = pairs_[static_cast<std::size_t>(foreground * 8 + background)];
+  int& pair =
+      pairs_[static_cast<std::size_t>(foreground) * 8 + static_cast<std::size_t>(background)];
   if (pair == 0 && nextPair_ < COLOR_PAIRS) {
     if (init_extended_pair(nextPair_, terminalColourOf(foreground, depth_),
                            terminalColourOf(background, depth_)) != ERR) {

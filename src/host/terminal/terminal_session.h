@@ -62,7 +62,7 @@ class TerminalSession {
   int inputFd_ = 0;
   bool sizeKnown_ = false;
   ColourDepth depth_ = ColourDepth::None;
-  std::array<int, 16 * 8> pairs_{};
+  std::array<int, 128> pairs_{};  // 16 foregrounds by 8 backgrounds
   int nextPair_ = 1;
 };
 

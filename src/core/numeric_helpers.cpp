@@ -1,5 +1,6 @@
 #include "core/numeric_helpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/standard_lines.h"
@@ -7,13 +8,6 @@
 #include "platform/program_error.h"
 
 namespace rhythmate {
-
-int maxOf(int a, int b) {
-  return a >= b ? a : b;
-}
-int minOf(int a, int b) {
-  return b >= a ? a : b;
-}
 
 double roundHalfAway(double x) {
   return std::trunc(x + 0.5 * ((x > 0) - (x < 0)));
@@ -48,13 +42,13 @@ double realMod(double a, double b) {
 }
 
 int streakDown(int x) {
-  return maxOf(-9, minOf(0, x) - 1);
+  return std::max(-9, std::min(0, x) - 1);
 }
 int streakUp(int x) {
-  return minOf(9, maxOf(0, x) + 1);
+  return std::min(9, std::max(0, x) + 1);
 }
 int clampTempoStep(int x) {
-  return maxOf(31, minOf(256, x));
+  return std::clamp(x, 31, 256);
 }
 
 std::string strOf(double value) {

@@ -6,10 +6,6 @@
 
 namespace rhythmate {
 
-// The larger of two integers (ties give a).
-int maxOf(int a, int b);
-// The smaller of two integers (ties give a).
-int minOf(int a, int b);
 // The integral value nearest x, halves away from zero.
 double roundHalfAway(double x);
 // A real stored into an integer: nearest, halves to even (the BASIC assignment rule).

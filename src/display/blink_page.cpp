@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "core/context.h"
@@ -52,7 +53,7 @@ void showBlinkCounters(Context& ctx) {
   TextAdapter& text = ctx.pc.text();
   if (engine.beatStepLate) applyPreset(ctx, kAlert);
   if (engine.barNumber > 0) {
-    const int width = maxOf(5, digitCount(engine.barNumber));
+    const int width = std::max(5, digitCount(engine.barNumber));
     const std::string picture =
         std::string(engine.finishPending ? "Bars:" : "Bar: ") + std::string(width, '#');
     at(ctx, 12, 16);

@@ -83,7 +83,7 @@ void amountDigit(Context& ctx, int digit) {
       showAmount(ctx);
     }
   } else {
-    autoTempo.autoAmount = maxOf(0, minOf(99, autoTempo.autoAmount + digit * autoTempo.digitMode));
+    autoTempo.autoAmount = std::clamp(autoTempo.autoAmount + digit * autoTempo.digitMode, 0, 99);
     showAmount(ctx);
   }
 }
@@ -114,7 +114,7 @@ bool steerCorrection(AutoTempoState& autoTempo, const TempoState& tempo, const E
   autoTempo.tempoCorrection =
       autoTempo.shownCorrection + signOf(change) * static_cast<int>(allowed);
   autoTempo.correctionStep =
-      maxOf(std::abs(autoTempo.tempoCorrection - autoTempo.shownCorrection), 1);
+      std::max(std::abs(autoTempo.tempoCorrection - autoTempo.shownCorrection), 1);
   return true;
 }
 

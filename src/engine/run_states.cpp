@@ -140,7 +140,7 @@ void afterBeatQueued(Context& ctx) {
   engine.beatQueued = engine.nextBeat;
   advanceBeat(ctx);
   if (ctx.load.statsSuppression > 0) {
-    ctx.load.statsSuppression = minOf(9, ctx.load.statsSuppression + 1);
+    ctx.load.statsSuppression = std::min(9, ctx.load.statsSuppression + 1);
   }
 }
 

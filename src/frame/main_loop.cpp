@@ -1,7 +1,8 @@
 #include "frame/main_loop.h"
 
+#include <algorithm>
+
 #include "core/context.h"
-#include "core/numeric_helpers.h"
 #include "core/state_tests.h"
 #include "display/beat_indicators.h"
 #include "engine/run_states.h"
@@ -35,7 +36,7 @@ void runBeatWork(Context& ctx) {
   if (queueBehind(ctx)) {
     if (engine.barStartArmed) {
       onBarStart(ctx);
-      ctx.stats.missedTimingAge = minOf(0, ctx.stats.missedTimingAge + 1);
+      ctx.stats.missedTimingAge = std::min(0, ctx.stats.missedTimingAge + 1);
     }
     if (engine.beatStepDue) beatStep(ctx);
   }

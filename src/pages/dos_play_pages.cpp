@@ -1,9 +1,9 @@
 #include "pages/dos_play_pages.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/context.h"
-#include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
@@ -37,7 +37,7 @@ void drawPlayPage(Context& ctx) {
   at(ctx, 1, 1);
   printNumberPicture(ctx, "│Nr│BtInt│Beat:MBMST###+│RestRests│N*P1│", {ctx.tempo.tempo});
 
-  const int rows = minOf(kPlayRows, rhythm.beatCount);
+  const int rows = std::min(kPlayRows, rhythm.beatCount);
   for (int beat = 1; beat <= rows; ++beat) {
     applyPreset(ctx, beatIsAccented(ctx, beat) ? kInverse : kNormal);
     at(ctx, beat + 1, 1);

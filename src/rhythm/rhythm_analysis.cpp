@@ -1,10 +1,10 @@
 #include "rhythm/rhythm_analysis.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
 #include "core/context.h"
-#include "core/numeric_helpers.h"
 #include "core/screen.h"
 #include "display/rhythm_page_layout.h"
 #include "rhythm/interval_conversion.h"
@@ -56,7 +56,7 @@ void useDefaultBar(Context& ctx) {
 // "-n L": n beats of L, echoed expanded behind the prompt.
 void expandShorthand(Context& ctx) {
   RhythmModel& rhythm = ctx.rhythm;
-  int count = minOf(-rhythm.beatInterval[1], kMaxBeats);
+  int count = std::min(-rhythm.beatInterval[1], kMaxBeats);
   int interval = rhythm.beatInterval[2];
   rhythm.beatCount = count;
   for (int i = 1; i <= count; ++i) rhythm.beatInterval[i] = interval;

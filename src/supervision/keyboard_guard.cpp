@@ -10,12 +10,12 @@
 // it takes off the ring (KeyboardBuffer::pop()), which it keeps as the key it hands over.
 #include "supervision/keyboard_guard.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
-#include "core/numeric_helpers.h"
 #include "core/screen.h"
 #include "core/state_tests.h"
 #include "platform/clock.h"
@@ -65,7 +65,7 @@ void guardKeyboard(Context& ctx) {
     }
     // The same key: the same character and the same scan code.
     if (guard.lookahead == guard.collectedKey && guard.collecting) {
-      guard.collectedCount = minOf(guard.collectedCount + 1, kMaxRepeatCount);
+      guard.collectedCount = std::min(guard.collectedCount + 1, kMaxRepeatCount);
       guard.lookahead.clear();
     } else {
       // A different key ends the run of this pass and waits for a later one.

@@ -130,7 +130,7 @@ int tempoForLoad(int tempo, Single actualTempo) {
   // The sum is a single-precision real like the measurement itself.
   const Single shifted = actualTempo + 255.0f;
   const int candidate = static_cast<int>(realMod(std::nearbyint(shifted), 256.0)) + 1;
-  return maxOf(kMusicMinTempo, minOf(tempo - 5, candidate));
+  return std::max(kMusicMinTempo, std::min(tempo - 5, candidate));
 }
 
 void lowerTempoForLoad(Context& ctx) {
@@ -153,7 +153,7 @@ void lowerTempoForLoad(Context& ctx) {
   }
 
   tempo.tempo = tempoForLoad(tempo.tempo, ctx.stats.actualTempo);
-  load.statsThreshold = minOf(tempo.tempo, load.statsThreshold);
+  load.statsThreshold = std::min(tempo.tempo, load.statsThreshold);
   showThreshold(ctx);
   stopAutoChangeAtLimit(ctx);
   applyTempo(ctx);
@@ -196,7 +196,7 @@ void suppressStatistics(Context& ctx, SuppressionReason reason) {
       break;
   }
   load.statsSuppression = 1;
-  load.statsThreshold = minOf(ctx.tempo.tempo, load.statsThreshold);
+  load.statsThreshold = std::min(ctx.tempo.tempo, load.statsThreshold);
   showStatsToggle(ctx);
   clearRestMarker(ctx);
   if (!isIdle(ctx)) {

@@ -1,11 +1,12 @@
 #include "core/message_line.h"
 
+#include "core/clock_time.h"
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 

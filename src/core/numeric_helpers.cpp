@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/standard_lines.h"
 #include "platform/number_format.h"
 #include "platform/program_error.h"
 
@@ -19,12 +18,6 @@ int toInt16(double x) {
     throw ProgramError(ErrorNumber::Overflow, Place::Unknown, "value beyond 16 bits");
   }
   return static_cast<int>(rounded);
-}
-
-int wrapStandardIndex(int n) {
-  int floorDiv =
-      n >= 0 ? n / kStandardLineCount : -((-n + kStandardLineCount - 1) / kStandardLineCount);
-  return n - kStandardLineCount * floorDiv + 1;
 }
 
 int digitCount(double x) {
@@ -47,21 +40,12 @@ int streakDown(int x) {
 int streakUp(int x) {
   return std::min(9, std::max(0, x) + 1);
 }
-int clampTempoStep(int x) {
-  return std::clamp(x, 31, 256);
-}
 
 std::string strOf(double value) {
   std::string text = plainNumber(static_cast<float>(value));
   // STR$ has the sign position but no trailing blank.
   if (!text.empty() && text.back() == ' ') text.pop_back();
   return text;
-}
-
-std::string padNumber(int n, int width, char fill) {
-  std::string text(width > 2 ? width - 2 : 0, fill);
-  text += strOf(n);
-  return text.size() > static_cast<std::size_t>(width) ? text.substr(text.size() - width) : text;
 }
 
 }  // namespace rhythmate

@@ -9,7 +9,7 @@
 #include "core/page_ids.h"
 #include "core/screen.h"
 #include "core/standard_lines.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "platform/program_error.h"
 #include "platform/scan_codes.h"
 

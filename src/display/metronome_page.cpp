@@ -7,7 +7,7 @@
 #include "core/page_switching.h"
 #include "core/screen.h"
 #include "core/standard_lines.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/beat_indicators.h"
 #include "display/pendulum_pages.h"
 #include "display/rhythm_page.h"

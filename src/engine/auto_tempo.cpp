@@ -10,7 +10,7 @@
 #include "core/numeric_helpers.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "engine/tempo_control.h"
 #include "pages/main_page_fields.h"
 #include "platform/cp437.h"

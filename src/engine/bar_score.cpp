@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "core/context.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 
 namespace rhythmate {
 

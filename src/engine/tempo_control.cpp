@@ -15,7 +15,7 @@
 #include "core/page_switching.h"
 #include "core/screen.h"
 #include "core/standard_lines.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/beat_indicators.h"
 #include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
@@ -225,6 +225,10 @@ void refreshTempoDisplays(Context& ctx) {
                        ctx.frame.page.visiblePageOverride == kNoPageHeld))) {
     showNominalBarTime(ctx);
   }
+}
+
+int clampTempoStep(int x) {
+  return std::clamp(x, 31, 256);
 }
 
 }  // namespace rhythmate

@@ -25,5 +25,7 @@ void rebuildTempoLine(Context& ctx);
 // Redraws the tempo on the page in view and shows the new tempo line on the message line
 // when the rotation is at it.
 void refreshTempoDisplays(Context& ctx);
+// A tempo step kept within 31..256, so a step never leaves the range by more than one.
+int clampTempoStep(int x);
 
 }  // namespace rhythmate

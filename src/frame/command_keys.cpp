@@ -1,6 +1,7 @@
 #include "frame/command_keys.h"
 
 #include <string>
+#include <string_view>
 
 #include "core/context.h"
 #include "core/message_line.h"
@@ -8,7 +9,7 @@
 #include "core/page_switching.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
@@ -24,6 +25,12 @@
 #include "supervision/load_supervision.h"
 
 namespace rhythmate {
+
+bool keyIn(const Context& ctx, std::string_view set) {
+  const PendingKey& key = ctx.frame.keys.pendingKey;
+  return key.waiting && key.character != 0 && set.find(key.character) != std::string_view::npos;
+}
+
 namespace {
 
 bool isKey(const Context& ctx, char character) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/context.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/beat_indicators.h"
 #include "engine/run_states.h"
 #include "frame/command_keys.h"

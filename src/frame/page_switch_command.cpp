@@ -11,7 +11,7 @@
 #include "core/page_switching.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/beat_indicators.h"
 #include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"

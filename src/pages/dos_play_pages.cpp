@@ -7,7 +7,7 @@
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 
 namespace rhythmate {
 namespace {

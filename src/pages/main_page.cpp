@@ -11,7 +11,7 @@
 #include "core/page_switching.h"
 #include "core/page_text.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "core/text_stream.h"
 #include "pages/main_page_fields.h"
 #include "pages/time_signature.h"

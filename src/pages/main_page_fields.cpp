@@ -11,7 +11,7 @@
 #include "core/context.h"
 #include "core/numeric_helpers.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/rhythm_page.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"

@@ -3,7 +3,6 @@
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
-#include "core/numeric_helpers.h"
 #include "core/standard_lines.h"
 
 namespace rhythmate {
@@ -55,6 +54,12 @@ void nextStandardMessage(Context& ctx) {
   requestNextStandardLine(ctx.frame.message, !ctx.frame.noVideoPages, ctx.frame.page, ctx.tempo,
                           ctx.autoTempo);
   showMessage(ctx);
+}
+
+int wrapStandardIndex(int n) {
+  int floorDiv =
+      n >= 0 ? n / kStandardLineCount : -((-n + kStandardLineCount - 1) / kStandardLineCount);
+  return n - kStandardLineCount * floorDiv + 1;
 }
 
 }  // namespace rhythmate

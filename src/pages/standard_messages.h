@@ -15,5 +15,7 @@ void requestNextStandardLine(MessageLine& message, bool videoPages, const PageSt
                              const TempoState& tempo, const AutoTempoState& autoTempo);
 // Shows the next line of the standard rotation; called once the message shown has expired.
 void nextStandardMessage(Context& ctx);
+// The next standard line of the rotation, 1..7: n − 7⌊n/7⌋ + 1.
+int wrapStandardIndex(int n);
 
 }  // namespace rhythmate

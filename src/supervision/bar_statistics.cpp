@@ -8,12 +8,13 @@
 #include <cmath>
 #include <string>
 
+#include "core/clock_time.h"
 #include "core/context.h"
 #include "core/message_line.h"
 #include "core/number_types.h"
 #include "core/numeric_helpers.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "pages/main_page.h"

@@ -13,11 +13,12 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/clock_time.h"
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard_buffer.h"

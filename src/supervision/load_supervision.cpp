@@ -28,7 +28,7 @@
 #include "core/page_switching.h"
 #include "core/pending_key.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "engine/auto_tempo.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
@@ -262,6 +262,12 @@ void afterKeypadTempo(Context& ctx) {
     announcePage(ctx);
   }
   consumeKey(ctx);
+}
+
+std::string padNumber(int n, int width, char fill) {
+  std::string text(width > 2 ? width - 2 : 0, fill);
+  text += strOf(n);
+  return text.size() > static_cast<std::size_t>(width) ? text.substr(text.size() - width) : text;
 }
 
 }  // namespace rhythmate

@@ -2,6 +2,8 @@
 // slack; when it stays too small, statistics, then a costly page, then tempo are shed.
 #pragma once
 
+#include <string>
+
 #include "core/number_types.h"
 
 namespace rhythmate {
@@ -49,5 +51,8 @@ void lowerTempoForLoad(Context& ctx);
 void leaveSlowPage(Context& ctx);
 // Warns that a string collection may delay a long rhythm's beats.
 void warnCollection(Context& ctx);
+// The last w characters of w−2 copies of character k, then n as " 7" or "-7": the tempo in
+// the too-fast warning.
+std::string padNumber(int n, int width, char fill);
 
 }  // namespace rhythmate

@@ -7,14 +7,6 @@
 namespace rhythmate {
 namespace {
 
-TEST(Helpers, WrapStandardIndexCyclesOneToSeven) {
-  EXPECT_EQ(wrapStandardIndex(0), 1);
-  EXPECT_EQ(wrapStandardIndex(6), 7);
-  EXPECT_EQ(wrapStandardIndex(7), 1);
-  EXPECT_EQ(wrapStandardIndex(-1), 7);
-  EXPECT_EQ(wrapStandardIndex(13), 7);
-}
-
 TEST(Helpers, RoundingRules) {
   EXPECT_EQ(roundHalfAway(2.5), 3);
   EXPECT_EQ(roundHalfAway(-2.5), -3);
@@ -36,19 +28,6 @@ TEST(Helpers, StreaksRestartAndStop) {
   EXPECT_EQ(streakDown(3), -1);
   EXPECT_EQ(streakDown(-9), -9);
   EXPECT_EQ(streakDown(-2), -3);
-}
-
-TEST(Helpers, ClampTempoStepKeepsOneBeyondEachLimit) {
-  EXPECT_EQ(clampTempoStep(300), 256);
-  EXPECT_EQ(clampTempoStep(10), 31);
-  EXPECT_EQ(clampTempoStep(120), 120);
-}
-
-TEST(Helpers, PadNumberTakesTheLastCharacters) {
-  EXPECT_EQ(padNumber(7, 3, ' '), "  7");
-  EXPECT_EQ(padNumber(255, 3, ' '), "255");
-  EXPECT_EQ(padNumber(-5, 3, ' '), " -5");
-  EXPECT_EQ(padNumber(12, 4, '0'), "0 12");
 }
 
 TEST(Helpers, DigitCountAndRealMod) {

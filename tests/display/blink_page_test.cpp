@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/page_ids.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/beat_watch.h"
 #include "support/session.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/beat_watch.h"
 #include "support/session.h"
 

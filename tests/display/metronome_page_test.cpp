@@ -6,7 +6,7 @@
 
 #include "core/page_ids.h"
 #include "core/page_switching.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"
 #include "display/pendulum_pages.h"

@@ -8,7 +8,7 @@
 #include "core/page_ids.h"
 #include "core/presets.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"
 #include "pages/main_page_fields.h"

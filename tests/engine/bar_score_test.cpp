@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "pages/main_page_fields.h"
 #include "platform/mml_parser.h"
 #include "support/program_fixture.h"

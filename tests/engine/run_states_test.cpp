@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "frame/main_loop.h"
 #include "platform/key_characters.h"
 #include "support/bounded_wait.h"

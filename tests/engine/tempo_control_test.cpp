@@ -265,5 +265,11 @@ TEST(TempoControl, KeysThroughTheKeyboardStepTheTempoByTheirRepeatCount) {
   EXPECT_EQ(s.ctx.tempo.tempo, 138);
 }
 
+TEST(TempoControl, ClampTempoStepKeepsOneBeyondEachLimit) {
+  EXPECT_EQ(clampTempoStep(300), 256);
+  EXPECT_EQ(clampTempoStep(10), 31);
+  EXPECT_EQ(clampTempoStep(120), 120);
+}
+
 }  // namespace
 }  // namespace rhythmate::testing

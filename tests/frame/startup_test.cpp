@@ -2,7 +2,7 @@
 
 #include "core/presets.h"
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "frame/command_keys.h"
 #include "frame/startup.h"
 #include "platform/scan_codes.h"
 #include "support/program_fixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "display/beat_watch.h"
 #include "support/session.h"
 

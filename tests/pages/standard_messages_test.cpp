@@ -251,5 +251,13 @@ INSTANTIATE_TEST_SUITE_P(Pages, NoRotationOnPage,
                          ::testing::Values(std::vector<int>{scan::F3}, std::vector<int>{scan::F8},
                                            std::vector<int>{scan::F3, scan::F3}));
 
+TEST(StandardMessages, WrapStandardIndexCyclesOneToSeven) {
+  EXPECT_EQ(wrapStandardIndex(0), 1);
+  EXPECT_EQ(wrapStandardIndex(6), 7);
+  EXPECT_EQ(wrapStandardIndex(7), 1);
+  EXPECT_EQ(wrapStandardIndex(-1), 7);
+  EXPECT_EQ(wrapStandardIndex(13), 7);
+}
+
 }  // namespace
 }  // namespace rhythmate::testing

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/screen.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "pages/main_page_fields.h"
 #include "rhythm/rhythm_analysis.h"
 #include "support/program_fixture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/presets.h"
-#include "core/state_tests.h"
+#include "core/state_queries.h"
 #include "support/program_fixture.h"
 
 namespace rhythmate {

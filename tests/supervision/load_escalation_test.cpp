@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state_tests.h"
+#include "core/clock_time.h"
 #include "frame/main_loop.h"
 #include "support/engine_session.h"
 

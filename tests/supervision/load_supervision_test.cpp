@@ -447,5 +447,12 @@ INSTANTIATE_TEST_SUITE_P(
                       GateCase{4, RunState::Run, 3, false}, GateCase{4, RunState::Pause, 3, true},
                       GateCase{6, RunState::Run, 3, true}, GateCase{8, RunState::Run, 3, true}));
 
+TEST(TooFastWarning, PadNumberTakesTheLastCharacters) {
+  EXPECT_EQ(padNumber(7, 3, ' '), "  7");
+  EXPECT_EQ(padNumber(255, 3, ' '), "255");
+  EXPECT_EQ(padNumber(-5, 3, ' '), " -5");
+  EXPECT_EQ(padNumber(12, 4, '0'), "0 12");
+}
+
 }  // namespace
 }  // namespace rhythmate

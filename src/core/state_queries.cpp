@@ -1,33 +1,9 @@
-#include "core/state_tests.h"
-
-#include <algorithm>
-#include <cmath>
+#include "core/state_queries.h"
 
 #include "core/context.h"
 #include "core/page_ids.h"
-#include "platform/clock.h"
 
 namespace rhythmate {
-
-float clockSecondsSince(Context& ctx, float then) {
-  const float now = ctx.pc.clock().clockSeconds();
-  float elapsed = now - then;
-  if (now < then) elapsed += kSecondsPerDay;
-  return elapsed;
-}
-
-void wakeAfterClockSeconds(Context& ctx, double seconds) {
-  const float now = ctx.pc.clock().clockSeconds();
-  // The clock counts seconds since midnight in single precision: near the end of the day
-  // it moves in steps of about 8 ms, and a change must not be looked for a step too soon.
-  const double step = static_cast<double>(std::nextafter(now, 1e9f) - now);
-  ctx.pc.dueIn(std::max(0.0, seconds) + step);
-}
-
-bool keyIn(const Context& ctx, std::string_view set) {
-  const PendingKey& key = ctx.frame.keys.pendingKey;
-  return key.waiting && key.character != 0 && set.find(key.character) != std::string_view::npos;
-}
 
 bool isIdle(const Context& ctx) {
   return ctx.engine.runState == Pause || ctx.engine.runState == Cancel;

@@ -1,22 +1,11 @@
 // Questions about the program's state that several subsystems ask each pass: the run state,
-// the waiting key, the note queue, the page in view, and elapsed clock time.
+// the note queue, the page in view, and how a beat sounds.
 #pragma once
-
-#include <string_view>
 
 namespace rhythmate {
 
 struct Context;
 
-// Seconds on the PC clock since the reading `then`, across a midnight in between.
-float clockSecondsSince(Context& ctx, float then);
-// Something shown changes once the PC clock has moved on by `seconds` from now: the next
-// idle wait ends by then (one step of the single-precision clock later, so the change is
-// seen when it wakes). Called by whatever draws by the clock.
-void wakeAfterClockSeconds(Context& ctx, double seconds);
-
-// The waiting key typed one of the characters of set.
-bool keyIn(const Context& ctx, std::string_view set);
 // No run goes on: paused or cancelled.
 bool isIdle(const Context& ctx);
 // Idle, or the run has just played its last bar.

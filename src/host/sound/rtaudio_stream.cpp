@@ -302,20 +302,12 @@ std::uint64_t RtAudioStream::requests() const {
 }
 
 DeviceOpener rtAudioOpener(SoundSystem system, std::string device) {
-<<<<<<< HEAD:src/host/sound/rtaudio_stream.cpp
-  return [system, device](unsigned sampleRate) -> std::unique_ptr<DeviceStream> {
-    auto stream = std::make_unique<RtAudioStream>(system, device, sampleRate);
-    if (!stream->open()) return nullptr;
-    return stream;
-  };
-=======
   return
       [system, device = std::move(device)](unsigned sampleRate) -> std::unique_ptr<DeviceStream> {
-        auto sink = std::make_unique<RtAudioSink>(system, device, sampleRate);
-        if (!sink->open()) return nullptr;
-        return sink;
+        auto stream = std::make_unique<RtAudioStream>(system, device, sampleRate);
+        if (!stream->open()) return nullptr;
+        return stream;
       };
->>>>>>> 4c62266 (Build with clang++ and run clang-tidy over src/ in the test command):src/host/rtaudio_sink.cpp
 }
 
 }  // namespace rhythmate::host

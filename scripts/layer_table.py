@@ -66,9 +66,8 @@ SUBSYSTEM_CALLS = {
     # The Rhythm page's head shows the time signature the Main page shows; a beat swings the
     # Main page's small pendulum.
     ("display", "pages"),
-    # A new rhythm lays out the Rhythm page and builds the bar score.
+    # A new rhythm lays out the Rhythm page.
     ("rhythm", "display"),
-    ("rhythm", "engine"),
     # The accent key redraws the small pendulum and the accent field of the Main page; the
     # bar picture starts the standard rotation.
     ("rhythm", "pages"),

@@ -79,6 +79,8 @@ void newRhythm(Context& ctx) {
   page.visiblePage = kMainVideoPage;
   selectPage(ctx);
   enterRhythm(ctx);
+  // The note queue's text of each beat, built once for the rhythm the entry accepted.
+  buildBarScore(ctx);
   page.visiblePage = page.savedPage;
   page.savedPage = pageBeforeMetronome;
   returnToMainPage(ctx);

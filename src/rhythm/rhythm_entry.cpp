@@ -8,7 +8,6 @@
 #include "core/message_line.h"
 #include "core/screen.h"
 #include "core/text_stream.h"
-#include "engine/bar_score.h"
 #include "platform/cp437.h"
 #include "platform/line_input.h"
 #include "platform/user_interrupt.h"
@@ -76,11 +75,7 @@ bool askRhythm(Context& ctx) {
     const int typedEndRow = ctx.entry.entryEndRow;
     showInputTitle(ctx);
     analyseRhythm(ctx);
-    if (rhythm.rhythmAccepted) {
-      buildBarScore(ctx);
-    } else {
-      blankAnswerRows(ctx, std::max(typedEndRow, ctx.entry.entryEndRow));
-    }
+    if (!rhythm.rhythmAccepted) blankAnswerRows(ctx, std::max(typedEndRow, ctx.entry.entryEndRow));
   }
   return cut;
 }

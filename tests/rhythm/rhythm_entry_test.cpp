@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text_stream.h"
+#include "engine/bar_score.h"
 #include "engine/tempo_control.h"
 #include "platform/cp437.h"
 #include "platform/line_input.h"
@@ -65,6 +66,7 @@ TEST_P(EntryDialog, EnterAtEveryQuestionGivesTheDefaults) {
   int bells = program.sim.bells();
   Typist(program).type("\r\r\r");
   enterRhythm(ctx);
+  buildBarScore(ctx);  // as the new-rhythm command does once the entry returns
 
   EXPECT_EQ(ctx.rhythm.rhythmText, "4 4 4 4");
   EXPECT_TRUE(ctx.rhythm.rhythmAccepted);
@@ -212,6 +214,7 @@ TEST(EntryDialog, LongShorthandEchoScrollsToo) {
   ProgramFixture program;
   Typist(program).type("-128 32767\r\r\r");
   enterRhythm(program.ctx);
+  buildBarScore(program.ctx);
   const Context& ctx = program.ctx;
   // 128 echoes of " 32767 " scroll the window while they are written; the cursor ends on
   // row 24, and seven more rows make room.

@@ -57,7 +57,7 @@ SUBSYSTEM_CALLS = {
     ("engine", "pages"),
     # The statistics and the supervision read and steer the tempo and the run.
     ("supervision", "engine"),
-    # They redraw the statistics box and the run-state panel and rotate the standard lines.
+    # They redraw the statistics box and the run-state panel.
     ("supervision", "pages"),
     # The Rhythm page's tempo field picture and one-beat colour, used on the Main page too.
     ("pages", "display"),
@@ -68,8 +68,7 @@ SUBSYSTEM_CALLS = {
     ("display", "pages"),
     # A new rhythm lays out the Rhythm page.
     ("rhythm", "display"),
-    # The accent key redraws the small pendulum and the accent field of the Main page; the
-    # bar picture starts the standard rotation.
+    # The accent key redraws the small pendulum and the accent field of the Main page.
     ("rhythm", "pages"),
 }
 

@@ -5,7 +5,7 @@
 
 #include "core/context.h"
 #include "core/standard_lines.h"
-#include "pages/standard_messages.h"
+#include "core/standard_messages.h"
 
 namespace rhythmate {
 

@@ -14,12 +14,12 @@
 #include "core/number_types.h"
 #include "core/numeric_helpers.h"
 #include "core/screen.h"
+#include "core/standard_messages.h"
 #include "core/state_queries.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "pages/main_page.h"
 #include "pages/main_page_fields.h"
-#include "pages/standard_messages.h"
 #include "platform/clock.h"
 #include "supervision/load_supervision.h"
 

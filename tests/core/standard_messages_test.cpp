@@ -1,4 +1,4 @@
-#include "pages/standard_messages.h"
+#include "core/standard_messages.h"
 
 #include <gtest/gtest.h>
 

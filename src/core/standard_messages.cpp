@@ -1,4 +1,4 @@
-#include "pages/standard_messages.h"
+#include "core/standard_messages.h"
 
 #include "core/context.h"
 #include "core/message_keys.h"

@@ -68,8 +68,6 @@ SUBSYSTEM_CALLS = {
     ("display", "pages"),
     # A new rhythm lays out the Rhythm page.
     ("rhythm", "display"),
-    # The accent key redraws the small pendulum and the accent field of the Main page.
-    ("rhythm", "pages"),
 }
 
 # The calls between the host's roles that the design makes: (from, to), each with its reason.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/display_state.h"
+#include "core/due_fields.h"
 #include "core/engine_state.h"
 #include "core/entry_dialog_state.h"
 #include "core/frame_state.h"
@@ -30,6 +31,7 @@ struct Context {
   BarStatistics stats;
   LoadState load;
   KeyGuard guard;
+  DueFields due;
 };
 
 }  // namespace rhythmate

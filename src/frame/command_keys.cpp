@@ -14,6 +14,7 @@
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
+#include "frame/due_fields.h"
 #include "frame/page_switch_command.h"
 #include "pages/main_page.h"
 #include "pages/main_page_fields.h"
@@ -286,9 +287,7 @@ constexpr KeyCommand kKeyTable[] = {
 };
 // clang-format on
 
-}  // namespace
-
-void dispatchKey(Context& ctx) {
+void actOnKey(Context& ctx) {
   KeyState& keys = ctx.frame.keys;
   if (keys.quitPending) {
     escapeCommand(ctx);
@@ -304,6 +303,14 @@ void dispatchKey(Context& ctx) {
   }
   if (!keys.pendingKey.empty()) showFalseKey(ctx);
   consumeKey(ctx);
+}
+
+}  // namespace
+
+void dispatchKey(Context& ctx) {
+  actOnKey(ctx);
+  // The fields the command marked, before the pass reaches its next check point.
+  drawDueFields(ctx);
 }
 
 }  // namespace rhythmate

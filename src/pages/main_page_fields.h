@@ -1,5 +1,6 @@
 // The fields of the Main page's status column and statistics box. Each draws its field
-// from the current state; the part that changes the value calls it.
+// from the current state: a field marked as due is drawn by main_page_due.h, the others by
+// the part that changes the value.
 #pragma once
 
 #include <string>

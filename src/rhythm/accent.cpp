@@ -2,7 +2,6 @@
 
 #include "core/context.h"
 #include "core/screen.h"
-#include "pages/main_page_fields.h"
 
 namespace rhythmate {
 
@@ -11,9 +10,10 @@ void toggleAccent(Context& ctx) {
   rhythm.accentsOn = !rhythm.accentsOn;
   // Only a beat that can carry an accent changes its colour on the mini pendulum.
   int shown = ctx.engine.currentBeat;
+  MainPageDue& due = ctx.due.mainPage;
   if (shown == 1 || (shown > 1 && shown <= kMaxBeats && rhythm.beatInterval[shown] < 0))
-    drawMiniPendulum(ctx);
-  showAccentStatus(ctx);
+    due.miniPendulum = true;
+  due.accentField = true;
 }
 
 }  // namespace rhythmate

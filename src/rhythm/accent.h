@@ -5,7 +5,8 @@ namespace rhythmate {
 
 struct Context;
 
-// The A key: accents on or off, from the next queued beat on.
+// The A key: accents on or off, from the next queued beat on; marks the accent field and,
+// when the beat shown can carry an accent, the small pendulum of the Main page as due.
 void toggleAccent(Context& ctx);
 
 }  // namespace rhythmate

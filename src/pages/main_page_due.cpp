@@ -1,0 +1,15 @@
+#include "pages/main_page_due.h"
+
+#include "core/context.h"
+#include "pages/main_page_fields.h"
+
+namespace rhythmate {
+
+void drawDueMainPageFields(Context& ctx) {
+  MainPageDue& due = ctx.due.mainPage;
+  if (due.miniPendulum) drawMiniPendulum(ctx);
+  if (due.accentField) showAccentStatus(ctx);
+  due = MainPageDue{};
+}
+
+}  // namespace rhythmate

@@ -59,12 +59,9 @@ SUBSYSTEM_CALLS = {
     ("supervision", "engine"),
     # They redraw the statistics box and the run-state panel.
     ("supervision", "pages"),
-    # The Rhythm page's tempo field picture and one-beat colour, used on the Main page too.
-    ("pages", "display"),
     # The Metronome page redraws the tempo fields as it opens.
     ("display", "engine"),
-    # The Rhythm page's head shows the time signature the Main page shows; a beat swings the
-    # Main page's small pendulum.
+    # A beat swings the Main page's small pendulum.
     ("display", "pages"),
     # A new rhythm lays out the Rhythm page.
     ("rhythm", "display"),

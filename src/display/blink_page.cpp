@@ -6,9 +6,9 @@
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/shared_fields.h"
 #include "core/state_queries.h"
 #include "display/beat_indicators.h"
-#include "display/rhythm_page.h"
 
 namespace rhythmate {
 namespace {

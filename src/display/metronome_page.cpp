@@ -6,11 +6,11 @@
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/shared_fields.h"
 #include "core/standard_lines.h"
 #include "core/state_queries.h"
 #include "display/beat_indicators.h"
 #include "display/pendulum_pages.h"
-#include "display/rhythm_page.h"
 #include "engine/tempo_control.h"
 
 namespace rhythmate {

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "core/context.h"
-#include "core/numeric_helpers.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/shared_fields.h"
 #include "core/state_queries.h"
 
 namespace rhythmate {
@@ -104,21 +104,6 @@ void updateRhythmPage(Context& ctx) {
 
 void refreshRhythmPage(Context& ctx) {
   if (!isIdle(ctx)) updateRhythmPage(ctx);
-}
-
-void printTempoField(Context& ctx) {
-  if (ctx.tempo.tempoClamped) {
-    applyPreset(ctx, kAlert);
-  } else if (ctx.autoTempo.autoChange != 0) {
-    applyPreset(ctx, kContrast);
-  }
-  printNumberPicture(ctx, "###", ctx.tempo.tempo);
-  applyPreset(ctx, kNormal);
-}
-
-void singleBeatStyle(Context& ctx) {
-  // The one beat of a one-beat bar is lit in every other bar, so the bars can be told apart.
-  applyPreset(ctx, realMod(ctx.engine.barNumber, 2) != 0 ? kInverse : kNormal);
 }
 
 void showStatus(Context& ctx) {

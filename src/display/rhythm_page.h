@@ -1,5 +1,4 @@
-// The Rhythm page while the bar plays: the lit beat, the beat number and the bar number,
-// and the two colour rules other pages share.
+// The Rhythm page while the bar plays: the lit beat, the beat number and the bar number.
 #pragma once
 
 namespace rhythmate {
@@ -10,10 +9,6 @@ struct Context;
 void updateRhythmPage(Context& ctx);
 // Brings the Rhythm page up to the current beat before a page switch shows it.
 void refreshRhythmPage(Context& ctx);
-// The tempo at the cursor: alert colours when clamped, contrast during an automatic change.
-void printTempoField(Context& ctx);
-// The colour of the one beat of a one-beat bar: inverse in every other bar.
-void singleBeatStyle(Context& ctx);
 // Writes the run status text into the Rhythm page's head, whenever the run state changes.
 void showStatus(Context& ctx);
 // Clears the old bar number in the head and labels the beat number field, as a run resets.

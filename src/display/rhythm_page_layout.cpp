@@ -6,8 +6,8 @@
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
+#include "core/time_signature.h"
 #include "display/rhythm_page.h"
-#include "pages/time_signature.h"
 
 namespace rhythmate {
 

@@ -13,8 +13,8 @@
 #include "core/screen.h"
 #include "core/state_queries.h"
 #include "core/text_stream.h"
+#include "core/time_signature.h"
 #include "pages/main_page_fields.h"
-#include "pages/time_signature.h"
 
 namespace rhythmate {
 namespace {

@@ -11,6 +11,7 @@
 #include "core/context.h"
 #include "core/numeric_helpers.h"
 #include "core/screen.h"
+#include "core/shared_fields.h"
 #include "core/state_queries.h"
 #include "display/rhythm_page.h"
 #include "platform/clock.h"

@@ -8,6 +8,7 @@
 #include "core/page_ids.h"
 #include "core/presets.h"
 #include "core/screen.h"
+#include "core/shared_fields.h"
 #include "core/state_queries.h"
 #include "display/beat_indicators.h"
 #include "display/beat_watch.h"

@@ -11,7 +11,7 @@
 #include "core/frame_state.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
-#include "pages/time_signature.h"
+#include "core/time_signature.h"
 #include "platform/key_characters.h"
 #include "support/session.h"
 

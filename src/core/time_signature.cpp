@@ -1,4 +1,4 @@
-#include "pages/time_signature.h"
+#include "core/time_signature.h"
 
 #include <string>
 

@@ -61,8 +61,6 @@ SUBSYSTEM_CALLS = {
     ("supervision", "pages"),
     # The Metronome page redraws the tempo fields as it opens.
     ("display", "engine"),
-    # A beat swings the Main page's small pendulum.
-    ("display", "pages"),
     # A new rhythm lays out the Rhythm page.
     ("rhythm", "display"),
 }

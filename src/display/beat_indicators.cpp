@@ -3,7 +3,6 @@
 #include "core/context.h"
 #include "core/page_ids.h"
 #include "display/rhythm_page.h"
-#include "pages/main_page_fields.h"
 
 namespace rhythmate {
 
@@ -17,7 +16,7 @@ void updateBeatIndicators(Context& ctx) {
     updateRhythmPage(ctx);
   }
   ctx.engine.beatDisplayDue = false;
-  drawMiniPendulum(ctx);
+  ctx.due.mainPage.miniPendulum = true;
 }
 
 }  // namespace rhythmate

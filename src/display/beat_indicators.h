@@ -7,7 +7,8 @@ namespace rhythmate {
 struct Context;
 
 // Shows the beat that has just begun on the page in view (the pendulum, the Blink page, the
-// Rhythm page) and on the Main page's small pendulum; called by the pass once a beat began.
+// Rhythm page) and marks the Main page's small pendulum as due; called by the pass once a
+// beat began.
 void updateBeatIndicators(Context& ctx);
 // Lights the Blink page for the beat that has begun, accented beats in their own colour.
 void updateBlinkPage(Context& ctx);

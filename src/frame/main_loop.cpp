@@ -7,6 +7,7 @@
 #include "display/beat_indicators.h"
 #include "engine/run_states.h"
 #include "frame/command_keys.h"
+#include "frame/due_fields.h"
 #include "pages/main_page.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/keyboard_guard.h"
@@ -45,6 +46,8 @@ void runBeatWork(Context& ctx) {
   if (engine.finishPending ||
       (music.queuedNotes() > 0 && pendingKey.empty() && engine.beatDisplayDue)) {
     updateBeatIndicators(ctx);
+    // Before the lateness is forgotten: the small pendulum's beat line shows it.
+    drawDueFields(ctx);
     engine.beatStepLate = false;
   }
   pc.checkPoint();

@@ -83,5 +83,22 @@ TEST(MiniPendulum, IsLeftAloneWhileAnotherPageIsShownAndRedrawnOnTheWayBack) {
   EXPECT_EQ(miniPendulum(s).top, expected);
 }
 
+// A beat shown late has the alert colours on the small pendulum's beat line: the pass that
+// displays the beat draws the line before the lateness is forgotten.
+TEST(MiniPendulum, ALateBeatShowsOnTheBeatLineInTheAlertColours) {
+  Session s;
+  s.enter("4 4 4 4");
+  s.press(' ');
+  runBeats(s, 2, [](const DisplayedBeat&) {});
+  ASSERT_EQ(s.presetAt(0, 17, 40), 1);
+  // The beat step came late: its display is still due in the next pass.
+  s.ctx.engine.beatStepLate = true;
+  s.ctx.engine.beatDisplayDue = true;
+  mainLoopPass(s.ctx);
+  ASSERT_FALSE(s.ctx.engine.beatDisplayDue);
+  EXPECT_EQ(s.presetAt(0, 17, 40), 2);
+  EXPECT_FALSE(s.ctx.engine.beatStepLate);
+}
+
 }  // namespace
 }  // namespace rhythmate::testing

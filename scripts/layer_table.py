@@ -59,8 +59,6 @@ SUBSYSTEM_CALLS = {
     ("supervision", "engine"),
     # They redraw the statistics box and the run-state panel.
     ("supervision", "pages"),
-    # The Metronome page redraws the tempo fields as it opens.
-    ("display", "engine"),
     # A new rhythm lays out the Rhythm page.
     ("rhythm", "display"),
 }

@@ -16,9 +16,6 @@ void updateBlinkPage(Context& ctx);
 void showBlinkCounters(Context& ctx);
 // The tempo field of the Blink page, whenever the tempo changes while it is shown.
 void showBlinkTempo(Context& ctx);
-// Opens the Metronome page: remembers the way back for F9, sets the weight for the tempo
-// and brings the pendulum position into view.
-void enterMetronomePage(Context& ctx);
 // Swings the pendulum to the side of the beat that has begun (one video page per side).
 void updateMetronomePage(Context& ctx);
 // Brings the pendulum position of the run state into view: middle while idle or finishing,

@@ -11,7 +11,6 @@
 #include "core/state_queries.h"
 #include "display/beat_indicators.h"
 #include "display/pendulum_pages.h"
-#include "engine/tempo_control.h"
 
 namespace rhythmate {
 namespace {
@@ -28,13 +27,6 @@ int weightRowFor(int tempo) {
 }
 
 }  // namespace
-
-void enterMetronomePage(Context& ctx) {
-  // F9 pressed again goes back to the page the user came from.
-  ctx.frame.page.savedPage = ctx.frame.page.visiblePage;
-  refreshTempoDisplays(ctx);
-  selectPendulumPage(ctx);
-}
 
 void updateMetronomePage(Context& ctx) {
   if (ctx.engine.finishPending) {

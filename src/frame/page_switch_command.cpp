@@ -108,7 +108,11 @@ void enterPage(Context& ctx, int p) {
       if (page.currentPage != kMetronomePage) {
         page.currentPage = kMetronomePage;
         finishPageSwitch(ctx);
-        enterMetronomePage(ctx);
+        // F9 pressed again goes back to the page the user came from; the weight is set for
+        // the tempo before the pendulum position comes into view.
+        page.savedPage = page.visiblePage;
+        refreshTempoDisplays(ctx);
+        selectPendulumPage(ctx);
       } else {
         // Back to the page the Metronome page was entered from.
         keyForSavedPage(ctx);

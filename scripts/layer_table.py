@@ -59,8 +59,6 @@ SUBSYSTEM_CALLS = {
     ("supervision", "engine"),
     # They redraw the statistics box and the run-state panel.
     ("supervision", "pages"),
-    # A new rhythm lays out the Rhythm page.
-    ("rhythm", "display"),
 }
 
 # The calls between the host's roles that the design makes: (from, to), each with its reason.

@@ -6,6 +6,10 @@
 
 namespace rhythmate {
 
+// The Rhythm page is 40 columns wide and holds the beats in up to seven line groups.
+inline constexpr int kRhythmPageColumns = 40;
+inline constexpr int kLastLineGroup = 7;
+
 struct RhythmPageState {
   int layoutGroup = 0;        // 1..7 while filling; 0 once the page is full
   int layoutColumnsUsed = 0;  // columns of the current line group already used

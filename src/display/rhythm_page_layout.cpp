@@ -13,9 +13,6 @@ namespace rhythmate {
 
 namespace {
 
-constexpr int kLastLineGroup = 7;
-constexpr int kPageColumns = 40;
-
 void selectRhythmPage(Context& ctx) {
   selectPage(ctx, kRhythmVideoPage);
 }
@@ -23,7 +20,7 @@ void selectRhythmPage(Context& ctx) {
 // A rule of 40 copies of one character.
 void printRule(Context& ctx, int row, std::string_view character) {
   std::string rule;
-  for (int i = 0; i < kPageColumns; ++i) rule += character;
+  for (int i = 0; i < kRhythmPageColumns; ++i) rule += character;
   printAt(ctx, row, 1, rule);
 }
 
@@ -63,41 +60,30 @@ void drawRhythmPage(Context& ctx) {
   showStatus(ctx);
 }
 
-void layoutRhythmBeat(Context& ctx, int beat) {
-  RhythmModel& rhythm = ctx.rhythm;
-  RhythmPageState& layout = ctx.rhythmPage;
+void drawRhythmLayout(Context& ctx) {
+  if (ctx.frame.noVideoPages) return;
+  drawRhythmPage(ctx);
+  const RhythmModel& rhythm = ctx.rhythm;
+  const RhythmPageState& layout = ctx.rhythmPage;
   selectRhythmPage(ctx);
-
-  std::string label = std::to_string(rhythm.beatInterval[beat]);
-  rhythm.beatLabel[beat] = label;
-  if (static_cast<int>(label.size()) + layout.layoutColumnsUsed > kPageColumns) {
-    ++layout.layoutGroup;
-    layout.layoutColumnsUsed = 0;
-    printRule(ctx, 3 * layout.layoutGroup, "─");
-  }
-
-  if (layout.layoutGroup > kLastLineGroup) {
-    // The page is full: the remaining beats sound but have no place on it.
-    layout.layoutGroup = 0;
-    for (int j = beat; j <= rhythm.beatCount; ++j) rhythm.beatRow[j] = 0;
-  } else {
-    int group = layout.layoutGroup;
-    rhythm.beatRow[beat] = group;
-    rhythm.beatColumn[beat] = layout.layoutColumnsUsed + 1;
-    bool marked = beat == 1 || rhythm.beatInterval[beat] < 0;
+  // Each line group after the first begins with a thin rule; a full page began an eighth
+  // group before it found no room, and its rule stands on row 24.
+  const int groupsBegun = layout.layoutGroup == 0 ? kLastLineGroup + 1 : layout.layoutGroup;
+  for (int group = 2; group <= groupsBegun; ++group) printRule(ctx, 3 * group, "─");
+  for (int beat = 1; beat <= rhythm.beatCount; ++beat) {
+    const int group = rhythm.beatRow[beat];
+    if (group == 0) continue;  // beyond a full page
+    const bool marked = beat == 1 || rhythm.beatInterval[beat] < 0;
     applyPreset(ctx, marked ? kContrast : kLabel);
     printAt(ctx, 3 * group + 1, rhythm.beatColumn[beat], std::to_string(beat % 10));
     applyPreset(ctx, kNormal);
-    printAt(ctx, 3 * group + 2, rhythm.beatColumn[beat], label);
-    layout.layoutColumnsUsed += static_cast<int>(label.size()) + 1;
+    printAt(ctx, 3 * group + 2, rhythm.beatColumn[beat], rhythm.beatLabel[beat]);
   }
-  returnToMainPage(ctx);
-}
-
-void closeRhythmLayout(Context& ctx) {
-  selectRhythmPage(ctx);
+  // The double rule below the last line group, once the whole line is accepted.
   applyPreset(ctx, kNormal);
-  printRule(ctx, 3 * ctx.rhythmPage.layoutGroup + 3, "═");
+  if (rhythm.rhythmAccepted && layout.layoutGroup > 0) {
+    printRule(ctx, 3 * layout.layoutGroup + 3, "═");
+  }
   returnToMainPage(ctx);
 }
 

@@ -10,6 +10,7 @@
 #include "core/pending_key.h"
 #include "core/screen.h"
 #include "core/state_queries.h"
+#include "display/rhythm_page_layout.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
@@ -80,7 +81,9 @@ void newRhythm(Context& ctx) {
   page.visiblePage = kMainVideoPage;
   selectPage(ctx);
   enterRhythm(ctx);
-  // The note queue's text of each beat, built once for the rhythm the entry accepted.
+  // The Rhythm page is out of view during the entry: it is drawn once, for the rhythm the
+  // entry accepted, and so is the note queue's text of each beat.
+  drawRhythmLayout(ctx);
   buildBarScore(ctx);
   page.visiblePage = page.savedPage;
   page.savedPage = pageBeforeMetronome;

@@ -6,7 +6,7 @@
 
 #include "core/context.h"
 #include "core/screen.h"
-#include "display/rhythm_page_layout.h"
+#include "rhythm/beat_layout.h"
 #include "rhythm/interval_conversion.h"
 
 namespace rhythmate {
@@ -121,20 +121,18 @@ void analyseRhythm(Context& ctx) {
 
   resizeBeatTables(rhythm);
 
-  drawRhythmPage(ctx);
-  ctx.rhythmPage.layoutGroup = 1;
-  ctx.rhythmPage.layoutColumnsUsed = 13;
-
+  // The beats' places on the Rhythm page, which a PC without pages does not have.
+  RhythmPageState& layout = ctx.rhythmPage;
+  startBeatLayout(layout);
   for (int i = 1; i <= rhythm.beatCount; ++i) {
     if (rhythm.beatInterval[i] == 0) {
       reportIllegalInterval(ctx, i);
       return;
     }
-    if (!ctx.frame.noVideoPages && ctx.rhythmPage.layoutGroup > 0) layoutRhythmBeat(ctx, i);
+    if (!ctx.frame.noVideoPages && layout.layoutGroup > 0) placeBeat(rhythm, layout, i);
   }
 
   rhythm.rhythmAccepted = true;
-  if (!ctx.frame.noVideoPages && ctx.rhythmPage.layoutGroup > 0) closeRhythmLayout(ctx);
 }
 
 }  // namespace rhythmate

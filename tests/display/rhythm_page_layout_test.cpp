@@ -31,6 +31,7 @@ class RhythmPageLayout : public ::testing::Test {
     program.ctx.rhythm.rhythmAccepted = false;
     program.ctx.rhythm.rhythmText = line;
     analyseRhythm(program.ctx);
+    drawRhythmLayout(program.ctx);
   }
   std::string row(int r) { return program.textAt(kRhythmPage, r, 1, 40); }
   int preset(int r, int c) { return program.presetAt(kRhythmPage, r, c); }

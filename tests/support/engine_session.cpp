@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "display/rhythm_page_layout.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
 #include "frame/command_keys.h"
@@ -20,6 +21,7 @@ void EngineSession::accept(std::string_view rhythm, int tempo, bool accents) {
   ctx.rhythm.rhythmText = std::string(rhythm);
   ctx.rhythm.accentsOn = accents;
   analyseRhythm(ctx);
+  drawRhythmLayout(ctx);
   buildBarScore(ctx);
   drawMainPage(ctx);
   ctx.tempo.tempo = tempo;

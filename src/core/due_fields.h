@@ -9,6 +9,7 @@ namespace rhythmate {
 struct MainPageDue {
   bool miniPendulum = false;  // the colour of the small pendulum's beat
   bool accentField = false;   // the accent switch, On or Off
+  bool digitMode = false;     // what a digit key does to the amount: =, + or -
 };
 
 struct DueFields {

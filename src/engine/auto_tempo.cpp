@@ -96,7 +96,7 @@ void zeroAmount(Context& ctx) {
 void cycleDigitMode(Context& ctx) {
   int& mode = ctx.autoTempo.digitMode;
   mode = (mode + 2) % 3 - 1;  // set -> add -> subtract -> set
-  showDigitMode(ctx);
+  ctx.due.mainPage.digitMode = true;
 }
 
 bool steerCorrection(AutoTempoState& autoTempo, const TempoState& tempo, const EngineState& engine,
@@ -164,7 +164,7 @@ void resetTempoControl(Context& ctx) {
   autoTempo.autoPerBeat = true;
   autoTempo.digitMode = 0;
   // The Main page was drawn with the mode of the last rhythm: show the reset one.
-  showDigitMode(ctx);
+  ctx.due.mainPage.digitMode = true;
   ctx.tempo.lineDirection = kTempoLineStale;
   initAutoChange(ctx);
 }

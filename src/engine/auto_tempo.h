@@ -28,7 +28,7 @@ void initAutoChange(Context& ctx);
 void amountDigit(Context& ctx, int digit);
 // The main-row 0: the amount becomes 0, so the change holds the tempo where it is.
 void zeroAmount(Context& ctx);
-// "=" steps what a digit does to the amount: set, add, subtract.
+// "=" steps what a digit does to the amount: set, add, subtract; marks its field as due.
 void cycleDigitMode(Context& ctx);
 // Every second bar queued, while the correction is on, steers the correction toward the
 // measured tempo in steps that shrink as it settles; not yet limited. True when it steered.
@@ -46,7 +46,8 @@ void limitCorrection(AutoTempoState& autoTempo, const TempoState& tempoState);
 void toggleCorrection(Context& ctx);
 // No correction, and the next step may be as large as the note queue allows.
 void resetCorrection(AutoTempoState& autoTempo);
-// After each rhythm entry: correction off, per-beat constant change, digit mode set.
+// After each rhythm entry: correction off, per-beat constant change, digit mode set (its
+// field marked as due).
 void resetTempoControl(Context& ctx);
 
 }  // namespace rhythmate

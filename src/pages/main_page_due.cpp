@@ -9,6 +9,7 @@ void drawDueMainPageFields(Context& ctx) {
   MainPageDue& due = ctx.due.mainPage;
   if (due.miniPendulum) drawMiniPendulum(ctx);
   if (due.accentField) showAccentStatus(ctx);
+  if (due.digitMode) showDigitMode(ctx);
   due = MainPageDue{};
 }
 

@@ -8,6 +8,7 @@
 #include "frame/command_keys.h"
 #include "frame/main_loop.h"
 #include "pages/main_page.h"
+#include "pages/main_page_due.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate::testing {
@@ -26,6 +27,7 @@ void EngineSession::accept(std::string_view rhythm, int tempo, bool accents) {
   drawMainPage(ctx);
   ctx.tempo.tempo = tempo;
   prepareRun(ctx);
+  drawDueMainPageFields(ctx);  // as the key dispatch does once the command is over
 }
 
 void EngineSession::command(char character, int repeatCount) {

@@ -7,9 +7,10 @@ namespace rhythmate {
 
 // The Main page's marked fields, drawn in the order they are listed.
 struct MainPageDue {
-  bool miniPendulum = false;  // the colour of the small pendulum's beat
-  bool accentField = false;   // the accent switch, On or Off
-  bool digitMode = false;     // what a digit key does to the amount: =, + or -
+  bool miniPendulum = false;     // the colour of the small pendulum's beat
+  bool accentField = false;      // the accent switch, On or Off
+  bool digitMode = false;        // what a digit key does to the amount: =, + or -
+  bool correctionLabel = false;  // "Cor" while the tempo correction is on
 };
 
 struct DueFields {

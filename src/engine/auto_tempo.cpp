@@ -144,7 +144,7 @@ void limitCorrection(AutoTempoState& autoTempo, const TempoState& tempoState) {
 }
 
 void toggleCorrection(Context& ctx) {
-  showCorrectionLabel(ctx);
+  ctx.due.mainPage.correctionLabel = true;
   if (!ctx.autoTempo.correctionOn) {
     resetCorrection(ctx.autoTempo);
     makeTempoText(ctx.tempo, ctx.autoTempo);

@@ -41,8 +41,8 @@ void applyCorrection(Context& ctx);
 // Cuts the correction so that tempo plus correction stays within 32..255, marking it cut;
 // a sum exactly at a limit is not cut.
 void limitCorrection(AutoTempoState& autoTempo, const TempoState& tempoState);
-// ESC Ctrl+C: shows the correction fields when switched on; clears them and drops the
-// correction when switched off.
+// ESC Ctrl+C: marks the correction label as due (shown when switched on, cleared with the
+// field when switched off) and drops the correction when switched off.
 void toggleCorrection(Context& ctx);
 // No correction, and the next step may be as large as the note queue allows.
 void resetCorrection(AutoTempoState& autoTempo);

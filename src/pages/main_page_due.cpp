@@ -10,6 +10,7 @@ void drawDueMainPageFields(Context& ctx) {
   if (due.miniPendulum) drawMiniPendulum(ctx);
   if (due.accentField) showAccentStatus(ctx);
   if (due.digitMode) showDigitMode(ctx);
+  if (due.correctionLabel) showCorrectionLabel(ctx);
   due = MainPageDue{};
 }
 

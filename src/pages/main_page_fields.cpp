@@ -13,7 +13,6 @@
 #include "core/screen.h"
 #include "core/shared_fields.h"
 #include "core/state_queries.h"
-#include "display/rhythm_page.h"
 #include "platform/clock.h"
 #include "platform/number_format.h"
 #include "platform/string_space.h"

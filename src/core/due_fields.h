@@ -13,7 +13,15 @@ struct MainPageDue {
   bool correctionLabel = false;  // "Cor" while the tempo correction is on
 };
 
+// The Rhythm page's head, drawn in the order listed; the two share the cells of the beat
+// number field.
+struct RhythmPageDue {
+  bool beatLabel = false;   // "Beat:" with the old bar number cleared, as a run resets
+  bool statusText = false;  // the run status text (Cancelled, Pause)
+};
+
 struct DueFields {
+  RhythmPageDue rhythmPage;
   MainPageDue mainPage;
 };
 

@@ -110,8 +110,12 @@ void showStatus(Context& ctx) {
   writeOnRhythmPage(ctx, 2, 32, ctx.engine.statusText, kAlert);
 }
 
-void showBeatLabel(Context& ctx) {
-  writeOnRhythmPage(ctx, 2, 27, "     Beat:    ", kNormal);
+void drawDueRhythmPageFields(Context& ctx) {
+  RhythmPageDue& due = ctx.due.rhythmPage;
+  // Clears the old bar number in the head and labels the beat number field.
+  if (due.beatLabel) writeOnRhythmPage(ctx, 2, 27, "     Beat:    ", kNormal);
+  if (due.statusText) showStatus(ctx);
+  due = RhythmPageDue{};
 }
 
 }  // namespace rhythmate

@@ -11,7 +11,7 @@ void updateRhythmPage(Context& ctx);
 void refreshRhythmPage(Context& ctx);
 // Writes the run status text into the Rhythm page's head, whenever the run state changes.
 void showStatus(Context& ctx);
-// Clears the old bar number in the head and labels the beat number field, as a run resets.
-void showBeatLabel(Context& ctx);
+// Draws each marked field of the Rhythm page's head, in a fixed order, and clears its mark.
+void drawDueRhythmPageFields(Context& ctx);
 
 }  // namespace rhythmate

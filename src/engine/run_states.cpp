@@ -214,7 +214,7 @@ void stepRunState(Context& ctx) {
     ctx.stats.missedTimingAge = 0;
     engine.beatStepLate = false;
     showMainTempo(ctx);
-    showBeatLabel(ctx);
+    ctx.due.rhythmPage.beatLabel = true;
   } else if (engine.runState == Cancel) {
     cancelRun(ctx);
   }
@@ -226,7 +226,7 @@ void cancelRun(Context& ctx) {
   clearRunFlags(ctx.engine);
   clearRestMarker(ctx);
   ctx.engine.statusText = "Cancelled";
-  showStatus(ctx);
+  ctx.due.rhythmPage.statusText = true;
 }
 
 void clearRunFlags(EngineState& engine) {

@@ -26,7 +26,7 @@ void onBarStart(Context& ctx);
 void lowQueueHandler(Context& ctx);
 // SPACE: Pause and Cancel go to Run, Run to Finish, Finish to Reset, Reset to Cancel.
 void stepRunState(Context& ctx);
-// Stops the sound and the bar-start watch at once and shows "Cancelled" on the Rhythm page.
+// Stops the sound and the bar-start watch at once; marks "Cancelled" due on the Rhythm page.
 void cancelRun(Context& ctx);
 // Clears the pending bar start, finish, beat step and beat display.
 void clearRunFlags(EngineState& engine);

@@ -7,6 +7,7 @@ namespace rhythmate {
 
 // The Main page's marked fields, drawn in the order they are listed.
 struct MainPageDue {
+  bool stateCaption = false;     // the run-state panel's caption (row 12), after the trap mode
   bool miniPendulum = false;     // the colour of the small pendulum's beat
   bool accentField = false;      // the accent switch, On or Off
   bool digitMode = false;        // what a digit key does to the amount: =, + or -

@@ -260,7 +260,7 @@ void setTrapCaption(Context& ctx) {
   const std::string caption = engine.trapMode ? "PlayTrap" : std::string(8, ' ');
   for (int state : {Pause, Run, Cancel}) engine.runStateTable[state].caption = caption;
   if (engine.runState == Pause || engine.runState == Run || engine.runState == Cancel) {
-    drawStateLine2(ctx);
+    ctx.due.mainPage.stateCaption = true;
   }
 }
 

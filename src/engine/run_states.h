@@ -32,7 +32,7 @@ void cancelRun(Context& ctx);
 void clearRunFlags(EngineState& engine);
 // After each rhythm entry, before the first run: counters, tempo and pages made ready.
 void prepareRun(Context& ctx);
-// Shows the trap mode in the run-state caption after ESC Ctrl+P.
+// Captions the run states with the trap mode after ESC Ctrl+P; marks the caption due.
 void setTrapCaption(Context& ctx);
 // Redraws the timer and bar time a stopped run shows (paused: measured; cancelled: nominal).
 void refreshStatisticsForState(Context& ctx);

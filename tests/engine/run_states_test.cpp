@@ -11,6 +11,7 @@
 
 #include "core/state_queries.h"
 #include "frame/main_loop.h"
+#include "pages/main_page_due.h"
 #include "platform/key_characters.h"
 #include "support/bounded_wait.h"
 #include "support/engine_session.h"
@@ -399,6 +400,7 @@ TEST(RunStates, TrapModeCaptionsThePauseRunAndCancelStates) {
   const RunStateRow resetBefore = s.ctx.engine.runStateTable[RunState::Reset];
   s.ctx.engine.trapMode = true;
   setTrapCaption(s.ctx);
+  drawDueMainPageFields(s.ctx);  // as the key dispatch does once the command is over
   for (int state : {RunState::Pause, RunState::Run, RunState::Cancel}) {
     EXPECT_EQ(s.ctx.engine.runStateTable[state].caption, "PlayTrap") << "state " << state;
   }
@@ -408,6 +410,7 @@ TEST(RunStates, TrapModeCaptionsThePauseRunAndCancelStates) {
 
   s.ctx.engine.trapMode = false;
   setTrapCaption(s.ctx);
+  drawDueMainPageFields(s.ctx);  // as the key dispatch does once the command is over
   EXPECT_EQ(s.ctx.engine.runStateTable[RunState::Run].caption, std::string(8, ' '));
   EXPECT_EQ(s.textAt(0, 12, 14, 8), std::string(8, ' '));
 }

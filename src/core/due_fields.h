@@ -10,6 +10,7 @@ struct MainPageDue {
   bool stateCaption = false;     // the run-state panel's caption (row 12), after the trap mode
   bool miniPendulum = false;     // the colour of the small pendulum's beat
   bool accentField = false;      // the accent switch, On or Off
+  bool amount = false;           // the amount of the automatic change, in its colours
   bool digitMode = false;        // what a digit key does to the amount: =, + or -
   bool correctionLabel = false;  // "Cor" while the tempo correction is on
 };

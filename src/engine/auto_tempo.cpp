@@ -80,17 +80,17 @@ void amountDigit(Context& ctx, int digit) {
   if (autoTempo.digitMode == 0) {
     if (autoTempo.autoAmount != digit) {
       autoTempo.autoAmount = digit;
-      showAmount(ctx);
+      ctx.due.mainPage.amount = true;
     }
   } else {
     autoTempo.autoAmount = std::clamp(autoTempo.autoAmount + digit * autoTempo.digitMode, 0, 99);
-    showAmount(ctx);
+    ctx.due.mainPage.amount = true;
   }
 }
 
 void zeroAmount(Context& ctx) {
   ctx.autoTempo.autoAmount = 0;
-  showAmount(ctx);
+  ctx.due.mainPage.amount = true;
 }
 
 void cycleDigitMode(Context& ctx) {

@@ -11,6 +11,7 @@ void drawDueMainPageFields(Context& ctx) {
   if (due.stateCaption) drawStateLine2(ctx);
   if (due.miniPendulum) drawMiniPendulum(ctx);
   if (due.accentField) showAccentStatus(ctx);
+  if (due.amount) showAmount(ctx);
   if (due.digitMode) showDigitMode(ctx);
   if (due.correctionLabel) showCorrectionLabel(ctx);
   due = MainPageDue{};

@@ -11,6 +11,7 @@
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "frame/main_loop.h"
+#include "pages/main_page_due.h"
 #include "pages/main_page_fields.h"
 #include "platform/key_characters.h"
 #include "support/engine_session.h"
@@ -221,10 +222,12 @@ TEST_P(AmountDigits, SetAddOrSubtractWithinZeroTo99) {
   s.ctx.autoTempo.digitMode = c.mode;
   s.ctx.autoTempo.autoAmount = c.amount;
   amountDigit(s.ctx, c.digit);
+  drawDueMainPageFields(s.ctx);  // as the key dispatch does once the command is over
   EXPECT_EQ(s.ctx.autoTempo.autoAmount, c.expected);
   EXPECT_EQ(s.textAt(0, 19, 15, 2), c.field);
 
-  zeroAmount(s.ctx);  // "0" clears the amount in every mode
+  zeroAmount(s.ctx);             // "0" clears the amount in every mode
+  drawDueMainPageFields(s.ctx);  // as the key dispatch does once the command is over
   EXPECT_EQ(s.ctx.autoTempo.autoAmount, 0);
   EXPECT_EQ(s.textAt(0, 19, 15, 2), " 0");
 }
@@ -269,6 +272,7 @@ TEST(AutoTempo, TheAmountIsNotRedrawnWhileAnotherKeyWaits) {
   s.accept("4 4 4 4", 120);
   s.ctx.guard.collectedKey = PendingKey::typed('7');
   amountDigit(s.ctx, 7);
+  drawDueMainPageFields(s.ctx);  // as the key dispatch does once the command is over
   EXPECT_EQ(s.ctx.autoTempo.autoAmount, 7);
   EXPECT_EQ(s.textAt(0, 19, 15, 2), " 1");
 }

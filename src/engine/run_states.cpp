@@ -12,7 +12,6 @@
 #include "core/screen.h"
 #include "core/state_queries.h"
 #include "display/beat_indicators.h"
-#include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/tempo_control.h"
@@ -274,7 +273,7 @@ void refreshStatisticsForState(Context& ctx) {
 
 void showPauseStatus(Context& ctx) {
   ctx.engine.statusText = "  Pause  ";
-  showStatus(ctx);
+  ctx.due.rhythmPage.statusText = true;
 }
 
 }  // namespace rhythmate

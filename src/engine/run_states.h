@@ -36,7 +36,7 @@ void prepareRun(Context& ctx);
 void setTrapCaption(Context& ctx);
 // Redraws the timer and bar time a stopped run shows (paused: measured; cancelled: nominal).
 void refreshStatisticsForState(Context& ctx);
-// Shows "Pause" on the Rhythm page as a finish completes.
+// Marks "Pause" due on the Rhythm page as a finish completes.
 void showPauseStatus(Context& ctx);
 
 }  // namespace rhythmate

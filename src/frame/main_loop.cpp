@@ -56,7 +56,12 @@ void runBeatWork(Context& ctx) {
 
   if (engine.finishPending ||
       (music.queuedNotes() > 0 && pendingKey.empty() && engine.barStarted)) {
-    afterBarStart(ctx);
+    if (afterBarStart(ctx)) {
+      // The pause status the finish marked, before the waits for the downbeat's clicks
+      // take the screen.
+      drawDueFields(ctx);
+      cutFinalDownbeat(ctx);
+    }
   }
   pc.checkPoint();
 

@@ -107,7 +107,7 @@ bool measureBar(EngineState& engine, BarStatistics& stats, const RhythmModel& rh
   return true;
 }
 
-void afterBarStart(Context& ctx) {
+bool afterBarStart(Context& ctx) {
   EngineState& engine = ctx.engine;
   if (ctx.tempo.tempoClamped) {
     ctx.tempo.tempoClamped = false;
@@ -122,7 +122,7 @@ void afterBarStart(Context& ctx) {
   if (engine.barStarted) {
     engine.barStarted = false;
     if (liveStatsOnMainPage(ctx)) showBarNumber(ctx);
-    return;
+    return false;
   }
 
   // The finish is completed while its final downbeat sounds.
@@ -133,9 +133,12 @@ void afterBarStart(Context& ctx) {
   clearRestMarker(ctx);
   showPauseStatus(ctx);
   showFreeMemory(ctx);
-  // Let the four click notes of the downbeat begin, then cut the rest of that beat.
+  return true;
+}
+
+void cutFinalDownbeat(Context& ctx) {
   MusicQueue& music = ctx.pc.music();
-  while (music.queuedNotes() > 0 && music.queuedNotes() >= engine.queueThreshold - 4) {
+  while (music.queuedNotes() > 0 && music.queuedNotes() >= ctx.engine.queueThreshold - 4) {
     ctx.pc.idleWait();
   }
   music.stopSound();

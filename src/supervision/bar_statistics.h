@@ -20,8 +20,11 @@ void startTiming(BarStatistics& stats, LoadState& load);
 // has no completed bar to measure.
 [[nodiscard]] bool measureBar(EngineState& engine, BarStatistics& stats, const RhythmModel& rhythm,
                               const TempoState& tempo);
-// The display work after a bar start: statistics, bar number, and the end of a finish.
-void afterBarStart(Context& ctx);
+// The display work after a bar start: statistics, bar number, and the end of a finish; true
+// when a finish has just completed, and its final downbeat is then to be cut.
+bool afterBarStart(Context& ctx);
+// Lets the four click notes of the final downbeat begin, then cuts the rest of that beat.
+void cutFinalDownbeat(Context& ctx);
 // Per pass: the date and time lines, the activity indicator and the message rotation.
 void refreshClockLines(Context& ctx);
 // The run timer and the activity indicator, on idle passes while the statistics show.

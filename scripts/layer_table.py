@@ -47,17 +47,23 @@ for role in HOST_ROLES:
 # The pages draw their own fields from the state in core/, so the arrows into pages/ are
 # the owners of a value asking for its field to be redrawn.
 SUBSYSTEM_CALLS = {
-    # A beat lights the Rhythm page, the pendulum and the Blink page; a tempo change redraws
-    # the tempo fields of the Rhythm, Blink and Metronome pages.
+    # A tempo change moves the pendulum's weight and redraws the Blink page's tempo before a
+    # keyboard-guard read and the tempo message, which is written onto those same video
+    # pages; a new rhythm's run brings the pendulum page into view and lights the Blink page,
+    # which announces the page itself, before the entry's own announcement.
     ("engine", "display"),
     # A bar start feeds the statistics and the load supervision; the tempo keys ask the
     # keyboard guard whether another key already waits.
     ("engine", "supervision"),
-    # The run state, the tempo and the automatic change redraw their Main page fields.
+    # The Main page's tempo, bar time, direction and correction fields are drawn where the
+    # change happens: between keyboard-guard reads, in the colours the change leaves in force,
+    # or (the correction) with the drawing recording the value shown that the next step reads.
     ("engine", "pages"),
     # The statistics and the supervision read and steer the tempo and the run.
     ("supervision", "engine"),
-    # They redraw the statistics box and the run-state panel.
+    # The statistics box and the run-state panel are drawn as a bar start and the load
+    # checks change them, interleaved with the page announcement and the messages in an
+    # order and colours the next draw relies on.
     ("supervision", "pages"),
 }
 

@@ -49,6 +49,28 @@ TEST_P(BlinkSequence, RepaintsTheScreenInTheColoursOfEachBeat) {
   EXPECT_EQ(seen, c.colours);
 }
 
+// A new rhythm entered from the Blink page after a run leaves the page at rest again, as
+// it was before the run: no beat's colours linger on it.
+TEST(BlinkPage, ANewRhythmLeavesThePageAtRest) {
+  Session s(AdapterKind::Pages40, 'C');
+  s.enter("4 4 4 4", "", '\r');
+  s.tapExtended(scan::F8);
+  ASSERT_EQ(s.ctx.frame.page.currentPage, kBlinkPage);
+  const std::string atRest = screenColours(s);
+  s.press(' ');
+  std::vector<std::string> seen;
+  runBeats(s, 2, [&](const DisplayedBeat&) { seen.push_back(screenColours(s)); });
+  ASSERT_NE(seen.back(), atRest);
+  s.tap(' ', 0.01);  // Finish
+  s.tap(' ', 0.01);  // Reset
+  s.tap(' ', 0.01);  // Cancel
+  s.runFor(1);
+
+  s.enter("4 4", "", '\r');
+  EXPECT_EQ(s.ctx.frame.page.currentPage, kBlinkPage);
+  EXPECT_EQ(screenColours(s), atRest);
+}
+
 // Colour presets 1 and 5: Color 7/1 and 1/3; B&W 7/0 and 0/7.
 INSTANTIATE_TEST_SUITE_P(
     Screens, BlinkSequence,

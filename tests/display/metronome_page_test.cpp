@@ -101,6 +101,22 @@ TEST(MetronomePage, ACancelLeavesTheShownSideAndANewRunStartsOnTheLeft) {
   EXPECT_EQ(first, kLeft);
 }
 
+TEST(MetronomePage, ANewRhythmShowsTheRodUprightAgain) {
+  Session s;
+  enterMetronome(s, "4 4 4 4");
+  s.press(' ');
+  runBeats(s, 2, [](const DisplayedBeat&) {});
+  s.tap(' ', 0.01);  // Finish
+  s.tap(' ', 0.01);  // Reset
+  s.tap(' ', 0.01);  // Cancel
+  s.runFor(1);
+  ASSERT_EQ(s.pc.text().visiblePage(), kRight);
+
+  s.enter("4 4", "");
+  EXPECT_EQ(s.ctx.frame.page.currentPage, kMetronomePage);
+  EXPECT_EQ(s.pc.text().visiblePage(), kMiddle);
+}
+
 // Rows of the picture that the rod and the weight cross.
 std::vector<std::string> pictureRows(const ProgramFixture& s, int page) {
   std::vector<std::string> rows;

@@ -22,8 +22,14 @@ struct RhythmPageDue {
   bool statusText = false;  // the run status text (Cancelled, Pause)
 };
 
+// The page in view, whichever it is.
+struct ShownPageDue {
+  bool runPrepared = false;  // a new rhythm's run made ready: the page shows it at rest
+};
+
 struct DueFields {
   RhythmPageDue rhythmPage;
+  ShownPageDue shownPage;
   MainPageDue mainPage;
 };
 

@@ -7,11 +7,8 @@
 #include "core/message_keys.h"
 #include "core/message_line.h"
 #include "core/numeric_helpers.h"
-#include "core/page_ids.h"
-#include "core/page_switching.h"
 #include "core/screen.h"
 #include "core/state_queries.h"
-#include "display/beat_indicators.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/tempo_control.h"
@@ -250,8 +247,7 @@ void prepareRun(Context& ctx) {
   ctx.guard.collectedKey.clear();
   ctx.guard.collecting = true;
   applyTempo(ctx);
-  if (ctx.frame.page.currentPage == kMetronomePage) selectPendulumPage(ctx);
-  if (ctx.frame.page.currentPage == kBlinkPage) updateBlinkPage(ctx);
+  ctx.due.shownPage.runPrepared = true;
 }
 
 void setTrapCaption(Context& ctx) {

@@ -30,7 +30,8 @@ void stepRunState(Context& ctx);
 void cancelRun(Context& ctx);
 // Clears the pending bar start, finish, beat step and beat display.
 void clearRunFlags(EngineState& engine);
-// After each rhythm entry, before the first run: counters, tempo and pages made ready.
+// After each rhythm entry, before the first run: counters and tempo made ready, and the
+// page in view marked due to show the run at rest.
 void prepareRun(Context& ctx);
 // Captions the run states with the trap mode after ESC Ctrl+P; marks the caption due.
 void setTrapCaption(Context& ctx);

@@ -11,6 +11,7 @@
 #include "core/screen.h"
 #include "core/state_queries.h"
 #include "display/rhythm_page_layout.h"
+#include "display/shown_page_due.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
@@ -92,6 +93,8 @@ void newRhythm(Context& ctx) {
   drawMainPage(ctx);
   showAccentStatus(ctx);
   prepareRun(ctx);
+  // The page in view at rest for the new run, before the page is announced.
+  drawDueShownPage(ctx);
   announcePage(ctx);
   showFreeMemory(ctx);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "display/rhythm_page_layout.h"
+#include "display/shown_page_due.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
 #include "frame/command_keys.h"
@@ -27,6 +28,7 @@ void EngineSession::accept(std::string_view rhythm, int tempo, bool accents) {
   drawMainPage(ctx);
   ctx.tempo.tempo = tempo;
   prepareRun(ctx);
+  drawDueShownPage(ctx);       // as the rhythm entry command does
   drawDueMainPageFields(ctx);  // as the key dispatch does once the command is over
 }
 

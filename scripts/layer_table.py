@@ -49,8 +49,7 @@ for role in HOST_ROLES:
 SUBSYSTEM_CALLS = {
     # A tempo change moves the pendulum's weight and redraws the Blink page's tempo before a
     # keyboard-guard read and the tempo message, which is written onto those same video
-    # pages; a new rhythm's run brings the pendulum page into view and lights the Blink page,
-    # which announces the page itself, before the entry's own announcement.
+    # pages, in the beat work as well as after a key.
     ("engine", "display"),
     # A bar start feeds the statistics and the load supervision; the tempo keys ask the
     # keyboard guard whether another key already waits.

@@ -2,7 +2,7 @@
 """Checks that every #include of src/ runs down the layers.
 
   frame/                                  the top of the program
-  rhythm/ engine/ display/ supervision/ pages/   the subsystems
+  rhythm/ engine/ beat_pages/ supervision/ main_pages/   the subsystems
   core/                                   what every subsystem shares
   platform/                               the emulated PC and its ports
   host/                                   the real or simulated machine behind the ports:
@@ -18,7 +18,7 @@ import pathlib
 import re
 import sys
 
-SUBSYSTEMS = {"rhythm", "engine", "display", "supervision", "pages"}
+SUBSYSTEMS = {"rhythm", "engine", "beat_pages", "supervision", "main_pages"}
 
 # The host's roles, each a folder of host/: the terminal (screen, keys, the sleep on it and
 # its restore), the sound (devices, streams, the paced sinks, the WAV recording), the
@@ -44,26 +44,26 @@ for role in HOST_ROLES:
     ALLOWED[role] = {role, "host", "platform"}
 
 # The cross-calls between subsystems that the design makes: (from, to), each with its reason.
-# The pages draw their own fields from the state in core/, so the arrows into pages/ are
+# The pages draw their own fields from the state in core/, so the arrows into main_pages/ are
 # the owners of a value asking for its field to be redrawn.
 SUBSYSTEM_CALLS = {
     # A tempo change moves the pendulum's weight and redraws the Blink page's tempo before a
     # keyboard-guard read and the tempo message, which is written onto those same video
     # pages, in the beat work as well as after a key.
-    ("engine", "display"),
+    ("engine", "beat_pages"),
     # A bar start feeds the statistics and the load supervision; the tempo keys ask the
     # keyboard guard whether another key already waits.
     ("engine", "supervision"),
     # The Main page's tempo, bar time, direction and correction fields are drawn where the
     # change happens: between keyboard-guard reads, in the colours the change leaves in force,
     # or (the correction) with the drawing recording the value shown that the next step reads.
-    ("engine", "pages"),
+    ("engine", "main_pages"),
     # The statistics and the supervision read and steer the tempo and the run.
     ("supervision", "engine"),
     # The statistics box and the run-state panel are drawn as a bar start and the load
     # checks change them, interleaved with the page announcement and the messages in an
     # order and colours the next draw relies on.
-    ("supervision", "pages"),
+    ("supervision", "main_pages"),
 }
 
 # The calls between the host's roles that the design makes: (from, to), each with its reason.

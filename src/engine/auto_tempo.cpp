@@ -12,7 +12,7 @@
 #include "core/screen.h"
 #include "core/state_queries.h"
 #include "engine/tempo_control.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "platform/mml_parser.h"
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "beat_pages/beat_indicators.h"
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
@@ -17,9 +18,8 @@
 #include "core/shared_fields.h"
 #include "core/standard_lines.h"
 #include "core/state_queries.h"
-#include "display/beat_indicators.h"
 #include "engine/auto_tempo.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 #include "platform/mml_parser.h"
 #include "platform/scan_codes.h"
 #include "supervision/keyboard_guard.h"

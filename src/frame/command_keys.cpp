@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "beat_pages/rhythm_page_layout.h"
+#include "beat_pages/shown_page_due.h"
 #include "core/context.h"
 #include "core/message_line.h"
 #include "core/page_ids.h"
@@ -10,16 +12,14 @@
 #include "core/pending_key.h"
 #include "core/screen.h"
 #include "core/state_queries.h"
-#include "display/rhythm_page_layout.h"
-#include "display/shown_page_due.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "frame/due_fields.h"
 #include "frame/page_switch_command.h"
-#include "pages/main_page.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page.h"
+#include "main_pages/main_page_fields.h"
 #include "platform/key_characters.h"
 #include "platform/scan_codes.h"
 #include "rhythm/accent.h"

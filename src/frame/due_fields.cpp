@@ -1,8 +1,8 @@
 #include "frame/due_fields.h"
 
-#include "display/rhythm_page.h"
-#include "display/shown_page_due.h"
-#include "pages/main_page_due.h"
+#include "beat_pages/rhythm_page.h"
+#include "beat_pages/shown_page_due.h"
+#include "main_pages/main_page_due.h"
 
 namespace rhythmate {
 

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "beat_pages/beat_indicators.h"
 #include "core/context.h"
 #include "core/state_queries.h"
-#include "display/beat_indicators.h"
 #include "engine/run_states.h"
 #include "frame/command_keys.h"
 #include "frame/due_fields.h"
-#include "pages/main_page.h"
+#include "main_pages/main_page.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/keyboard_guard.h"
 #include "supervision/load_supervision.h"

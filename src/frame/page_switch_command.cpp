@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "beat_pages/beat_indicators.h"
+#include "beat_pages/rhythm_page.h"
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
@@ -12,15 +14,13 @@
 #include "core/pending_key.h"
 #include "core/screen.h"
 #include "core/state_queries.h"
-#include "display/beat_indicators.h"
-#include "display/rhythm_page.h"
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/tempo_control.h"
 #include "frame/page_switch_command.h"
-#include "pages/dos_play_pages.h"
-#include "pages/main_page.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/dos_play_pages.h"
+#include "main_pages/main_page.h"
+#include "main_pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "platform/scan_codes.h"
 #include "supervision/bar_statistics.h"

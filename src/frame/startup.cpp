@@ -2,13 +2,13 @@
 
 #include <string>
 
+#include "beat_pages/pendulum_pages.h"
 #include "core/context.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/page_text.h"
 #include "core/screen.h"
 #include "core/standard_lines.h"
-#include "display/pendulum_pages.h"
 #include "frame/video_type.h"
 #include "platform/cp437.h"
 #include "platform/soft_keys.h"

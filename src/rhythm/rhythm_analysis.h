@@ -1,6 +1,6 @@
 // The analysis of a typed rhythm line into the rhythm model: items, the default bar, the
 // repeat shorthand, the time-signature class, the per-beat tables and the beats' places on
-// the Rhythm page (drawn by display/ once the entry is over); a line with an interval of 0
+// the Rhythm page (drawn by beat_pages/ once the entry is over); a line with an interval of 0
 // is rejected with a message on row 25.
 #pragma once
 

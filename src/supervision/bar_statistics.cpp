@@ -18,8 +18,8 @@
 #include "core/state_queries.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
-#include "pages/main_page.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page.h"
+#include "main_pages/main_page_fields.h"
 #include "platform/clock.h"
 #include "supervision/load_supervision.h"
 

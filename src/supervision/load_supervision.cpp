@@ -13,7 +13,7 @@
 // number of passes, as when the loop spun, and falls below three exactly when the passes
 // take most of that interval. The balance point keeps its meaning.
 #include "supervision/load_supervision.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +32,7 @@
 #include "engine/auto_tempo.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
-#include "pages/main_page.h"
+#include "main_pages/main_page.h"
 #include "platform/cp437.h"
 #include "platform/mml_parser.h"
 #include "platform/string_space.h"

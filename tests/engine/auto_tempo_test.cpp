@@ -11,8 +11,8 @@
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
 #include "frame/main_loop.h"
-#include "pages/main_page_due.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_due.h"
+#include "main_pages/main_page_fields.h"
 #include "platform/key_characters.h"
 #include "support/engine_session.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/state_queries.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 #include "platform/mml_parser.h"
 #include "support/program_fixture.h"
 

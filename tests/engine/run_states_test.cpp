@@ -11,7 +11,7 @@
 
 #include "core/state_queries.h"
 #include "frame/main_loop.h"
-#include "pages/main_page_due.h"
+#include "main_pages/main_page_due.h"
 #include "platform/key_characters.h"
 #include "support/bounded_wait.h"
 #include "support/engine_session.h"

@@ -4,8 +4,8 @@
 
 #include "core/screen.h"
 #include "core/state_queries.h"
-#include "pages/main_page_due.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_due.h"
+#include "main_pages/main_page_fields.h"
 #include "rhythm/rhythm_analysis.h"
 #include "support/program_fixture.h"
 #include "support/session.h"

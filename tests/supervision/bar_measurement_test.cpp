@@ -9,7 +9,7 @@
 #include "core/screen.h"
 #include "core/supervision_state.h"
 #include "engine/run_states.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 #include "supervision/bar_statistics.h"
 #include "support/program_fixture.h"
 

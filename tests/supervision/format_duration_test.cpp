@@ -4,7 +4,7 @@
 
 #include "core/presets.h"
 #include "core/screen.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 #include "supervision/bar_statistics.h"
 #include "support/program_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "core/presets.h"
 #include "core/rhythm_model.h"
 #include "core/supervision_state.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "supervision/load_supervision.h"
 #include "support/program_fixture.h"

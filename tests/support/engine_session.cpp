@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "display/rhythm_page_layout.h"
-#include "display/shown_page_due.h"
+#include "beat_pages/rhythm_page_layout.h"
+#include "beat_pages/shown_page_due.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
 #include "frame/command_keys.h"
 #include "frame/main_loop.h"
-#include "pages/main_page.h"
-#include "pages/main_page_due.h"
+#include "main_pages/main_page.h"
+#include "main_pages/main_page_due.h"
 #include "rhythm/rhythm_analysis.h"
 
 namespace rhythmate::testing {

@@ -1,13 +1,13 @@
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "beat_pages/beat_watch.h"
 #include "core/screen.h"
 #include "core/state_queries.h"
-#include "display/beat_watch.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {

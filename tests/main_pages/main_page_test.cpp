@@ -1,7 +1,7 @@
 // The Main page: its fixed text with the version and date, the run-state panel, the time
 // signature and the first statistics fields, checked cell by cell where a shift of one
 // column or a wrong colour would show.
-#include "pages/main_page.h"
+#include "main_pages/main_page.h"
 #include "core/presets.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "beat_pages/beat_watch.h"
 #include "core/state_queries.h"
-#include "display/beat_watch.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {

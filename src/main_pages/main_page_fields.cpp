@@ -2,7 +2,7 @@
 // the parts that own their values: the sound, accent and automatic-change settings, the set
 // tempo and the small pendulum, and the beat line, bar count, tempo figures, correction and
 // bar times of the statistics box.
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "pages/main_page_due.h"
+#include "main_pages/main_page_due.h"
 
 #include "core/context.h"
-#include "pages/main_page.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page.h"
+#include "main_pages/main_page_fields.h"
 
 namespace rhythmate {
 

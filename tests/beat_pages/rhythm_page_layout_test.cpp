@@ -1,4 +1,4 @@
-#include "display/rhythm_page_layout.h"
+#include "beat_pages/rhythm_page_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "beat_pages/beat_watch.h"
 #include "core/page_ids.h"
 #include "core/state_queries.h"
-#include "display/beat_watch.h"
 #include "support/session.h"
 
 namespace rhythmate::testing {

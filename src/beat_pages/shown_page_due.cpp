@@ -1,8 +1,8 @@
-#include "display/shown_page_due.h"
+#include "beat_pages/shown_page_due.h"
 
+#include "beat_pages/beat_indicators.h"
 #include "core/context.h"
 #include "core/page_ids.h"
-#include "display/beat_indicators.h"
 
 namespace rhythmate {
 

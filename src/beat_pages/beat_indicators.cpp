@@ -1,8 +1,8 @@
-#include "display/beat_indicators.h"
+#include "beat_pages/beat_indicators.h"
 
+#include "beat_pages/rhythm_page.h"
 #include "core/context.h"
 #include "core/page_ids.h"
-#include "display/rhythm_page.h"
 
 namespace rhythmate {
 

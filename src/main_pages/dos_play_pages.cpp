@@ -1,4 +1,4 @@
-#include "pages/dos_play_pages.h"
+#include "main_pages/dos_play_pages.h"
 
 #include <algorithm>
 #include <cstdlib>

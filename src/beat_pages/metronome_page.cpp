@@ -1,5 +1,7 @@
 #include <array>
 
+#include "beat_pages/beat_indicators.h"
+#include "beat_pages/pendulum_pages.h"
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
@@ -9,8 +11,6 @@
 #include "core/shared_fields.h"
 #include "core/standard_lines.h"
 #include "core/state_queries.h"
-#include "display/beat_indicators.h"
-#include "display/pendulum_pages.h"
 
 namespace rhythmate {
 namespace {

@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
+#include "beat_pages/beat_indicators.h"
+#include "beat_pages/beat_watch.h"
+#include "beat_pages/pendulum_pages.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/state_queries.h"
-#include "display/beat_indicators.h"
-#include "display/beat_watch.h"
-#include "display/pendulum_pages.h"
 #include "platform/cp437.h"
 #include "support/program_fixture.h"
 #include "support/session.h"

@@ -1,7 +1,7 @@
 // The Main page: its fixed text (painted after every rhythm entry), the run-state panel of
 // the status column and the time signature at the head of the statistics box. The other
 // live fields of the page belong to the parts that own their values.
-#include "pages/main_page.h"
+#include "main_pages/main_page.h"
 
 #include <string>
 
@@ -14,7 +14,7 @@
 #include "core/state_queries.h"
 #include "core/text_stream.h"
 #include "core/time_signature.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 
 namespace rhythmate {
 namespace {

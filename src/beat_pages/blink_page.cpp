@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "beat_pages/beat_indicators.h"
 #include "core/context.h"
 #include "core/numeric_helpers.h"
 #include "core/page_ids.h"
@@ -8,7 +9,6 @@
 #include "core/screen.h"
 #include "core/shared_fields.h"
 #include "core/state_queries.h"
-#include "display/beat_indicators.h"
 
 namespace rhythmate {
 namespace {

@@ -1,18 +1,18 @@
-#include "display/rhythm_page.h"
+#include "beat_pages/rhythm_page.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "beat_pages/beat_indicators.h"
+#include "beat_pages/beat_watch.h"
 #include "core/page_ids.h"
 #include "core/presets.h"
 #include "core/screen.h"
 #include "core/shared_fields.h"
 #include "core/state_queries.h"
-#include "display/beat_indicators.h"
-#include "display/beat_watch.h"
-#include "pages/main_page_fields.h"
+#include "main_pages/main_page_fields.h"
 #include "support/engine_session.h"
 
 namespace rhythmate::testing {

@@ -1,4 +1,4 @@
-#include "display/rhythm_page.h"
+#include "beat_pages/rhythm_page.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "display/pendulum_pages.h"
+#include "beat_pages/pendulum_pages.h"
 
 #include "core/context.h"
 #include "core/page_ids.h"

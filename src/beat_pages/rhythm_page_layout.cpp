@@ -1,13 +1,13 @@
-#include "display/rhythm_page_layout.h"
+#include "beat_pages/rhythm_page_layout.h"
 
 #include <string>
 
+#include "beat_pages/rhythm_page.h"
 #include "core/context.h"
 #include "core/page_ids.h"
 #include "core/page_switching.h"
 #include "core/screen.h"
 #include "core/time_signature.h"
-#include "display/rhythm_page.h"
 
 namespace rhythmate {
 

@@ -193,9 +193,9 @@ std::uint64_t Speaker::framesToNextOnset() const {
 }
 
 bool Speaker::atRest() const {
-  const std::uint64_t stopTail = stopTail_.load(std::memory_order_acquire);
-  if (tail_.load(std::memory_order_acquire) != std::max(readPosition_, stopTail)) return false;
-  return !currentLives(stopTail) || position_ >= end_;
+  // Nothing waits, and the note that was current (or its pause) has ended or was cut.
+  if (framesToNextOnset() != kNoOnset) return false;
+  return !currentLives(stopTail_.load(std::memory_order_acquire)) || position_ >= end_;
 }
 
 std::uint64_t Speaker::framesSounding() const {

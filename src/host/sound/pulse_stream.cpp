@@ -402,9 +402,14 @@ struct PulseStream::Connection : SpeakerPacer::Output {
   // the delivery room before its place may be taken is cut. Both follow how quickly the
   // server answers: each answer is a round trip through the same threads that a click's
   // write passes.
-  void placeAhead(double leadSinkSeconds, double guardSinkSeconds) {
+  // The write margin that the answers of late and the run's lead call for.
+  double wantedMargin() const {
     const double least = lead.leastMarginSeconds();
-    margin = std::clamp(slowestAnswer + 0.0005, least, std::max(least, kLongestWriteMarginSeconds));
+    return std::clamp(slowestAnswer + 0.0005, least, std::max(least, kLongestWriteMarginSeconds));
+  }
+
+  void placeAhead(double leadSinkSeconds, double guardSinkSeconds) {
+    margin = wantedMargin();
     const double delivery = std::clamp(slowestAnswer, kDeliverySeconds, margin / 2);
     const auto frames = static_cast<std::int64_t>((leadSinkSeconds + margin) * rate);
     const std::int64_t change = frames - grid.lead();
@@ -418,10 +423,7 @@ struct PulseStream::Connection : SpeakerPacer::Output {
     // Forgets a slow answer over several seconds of reports, one a second.
     constexpr double kKept = 0.9;
     slowestAnswer = std::max(static_cast<double>(answerNanoseconds) * 1e-9, slowestAnswer * kKept);
-    const double least = lead.leastMarginSeconds();
-    const double wanted =
-        std::clamp(slowestAnswer + 0.0005, least, std::max(least, kLongestWriteMarginSeconds));
-    if (std::abs(wanted - margin) < 0.00025) return;
+    if (std::abs(wantedMargin() - margin) < 0.00025) return;
     placeAhead(lead.leadSinkSeconds(), lead.guardSinkSeconds());
     scheduleNext(monotonicNanoseconds());
   }

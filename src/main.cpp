@@ -2,20 +2,25 @@
 // on the emulated PC.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "frame/answer_check.h"
 #include "frame/program.h"
 #include "host/host_options.h"
+#include "host/option_table.h"
 #include "host/render/answer_keys.h"
 #include "host/render/track_plan.h"
 #include "host/render/track_render.h"
+#include "host/settings_file.h"
 #include "host/sound/sound_devices.h"
+#include "host/stored_settings.h"
 #include "host/terminal/terminal_restore.h"
 #include "host/terminal_host.h"
 #include "platform/pc.h"
@@ -44,6 +49,61 @@ std::optional<std::string> answersRefusal(const host::HostOptions& options,
   };
   return answerRefusal(typed(options.rhythmAnswer, answers->rhythmCodes),
                        typed(options.tempoAnswer, answers->tempoCodes), checked.beatCount);
+}
+
+// A value of the settings file as an answer: the dialog's checks, as for the command line.
+std::optional<std::string> storedAnswerRefusal(const host::SettingEntry& entry) {
+  const host::OptionRule* rule = host::findOption(entry.key);
+  host::HostOptions alone;
+  std::string why;
+  if (!rule || !rule->read(*rule, entry.value, alone, why)) return "bad value for " + entry.key;
+  CheckedAnswers checked;
+  std::optional<std::string> refusal = answersRefusal(alone, checked);
+  constexpr std::string_view kLead = "rhythmate: ";
+  if (refusal && refusal->rfind(kLead, 0) == 0) refusal->erase(0, kLead.size());
+  return refusal;
+}
+
+// --list-presets, --save-preset, and --preset or --again answering the options: the status
+// to exit with, or nothing to go on.
+std::optional<int> useSettings(host::HostOptions& options) {
+  const bool fromFile = !options.presetName.empty() || options.again;
+  if (!options.listPresets && options.savePreset.empty() && !fromFile) return std::nullopt;
+  const auto refused = [](const std::string& line) {
+    return host::refuse(std::cerr, line, host::RefusedBy::LaterCheck);
+  };
+  std::string problem;
+  const std::optional<host::SettingsPlace> place = host::settingsPlace(problem);
+  if (!place) return refused(problem);
+  if (!options.savePreset.empty()) {
+    CheckedAnswers checked;
+    if (std::optional<std::string> refusal = answersRefusal(options, checked)) {
+      return refused(*refusal);
+    }
+    if (!host::savePreset(*place, options, storedAnswerRefusal, problem)) return refused(problem);
+    return 0;
+  }
+  const std::optional<host::LoadedSettings> loaded =
+      host::loadSettings(*place, storedAnswerRefusal, problem);
+  if (!loaded) return refused(problem);
+  if (options.listPresets) {
+    std::cout << host::presetList(loaded->parsed);
+    return 0;
+  }
+  const host::SettingsSection* section = host::chosenSection(*place, *loaded, options, problem);
+  if (!section || !host::answerFrom(*place, *section, options, problem)) return refused(problem);
+  // What a track needs may come from the file; the parser left it to be asked here.
+  if (!options.renderPath.empty()) {
+    for (const host::OptionRule& rule : host::optionTable()) {
+      const bool given =
+          std::any_of(options.storedValues.begin(), options.storedValues.end(),
+                      [&rule](const host::StoredValue& value) { return value.name == rule.name; });
+      if (rule.storable && rule.presence == host::Presence::Required && !given) {
+        return refused(std::string("rhythmate: --render needs --") + rule.name);
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 // Lets the answers type themselves into the dialog in place of the user; the user's own keys
@@ -110,9 +170,24 @@ int renderToFile(const host::HostOptions& options, const CheckedAnswers& answers
   return result.exitStatus;
 }
 
+// A live session keeps its answers as the last session once its entry is over; a rendered
+// track does not (a batch of tracks would replace the session the user practised). Null
+// when there is no folder for the settings.
+host::LastSessionRecord* recordSession(HostPorts& ports, const host::HostOptions& options) {
+  std::string problem;
+  const std::optional<host::SettingsPlace> place = host::settingsPlace(problem);
+  if (!place) return nullptr;
+  auto record =
+      std::make_unique<host::LastSessionRecord>(*place, options.storedValues, storedAnswerRefusal);
+  host::LastSessionRecord* kept = record.get();
+  ports.entryRecord = std::move(record);
+  return kept;
+}
+
 int run(const host::HostOptions& options, const CheckedAnswers& answers) {
   host::TerminalHost terminal(options);
   host::AnsweringKeys* answering = typeAnswers(terminal.ports(), options, answers);
+  const host::LastSessionRecord* session = recordSession(terminal.ports(), options);
   ProgramResult result;
   std::string failure;
   try {
@@ -131,6 +206,8 @@ int run(const host::HostOptions& options, const CheckedAnswers& answers) {
     return 1;
   }
   if (!result.errorLine.empty()) std::cerr << result.errorLine << '\n';
+  // The run itself went as it went: a session that could not be kept is only told.
+  if (session && !session->fault().empty()) std::cerr << session->fault() << '\n';
   // A recording or trace that could not be written whole is a failed run.
   const std::vector<std::string> faults = terminal.outputFaults();
   for (const std::string& line : faults) std::cerr << line << '\n';
@@ -143,7 +220,7 @@ int run(const host::HostOptions& options, const CheckedAnswers& answers) {
 int main(int argc, char** argv) {
   const host::ParsedOptions parsed = host::parseHostOptions(argc, argv);
   if (!parsed.options) return host::refuse(std::cerr, parsed.error, host::RefusedBy::Parser);
-  const host::HostOptions& options = *parsed.options;
+  host::HostOptions options = *parsed.options;
   if (options.help) {
     std::cout << host::usageText();
     return 0;
@@ -156,6 +233,7 @@ int main(int argc, char** argv) {
     std::cout << host::formatDeviceList(host::listOutputDevices());
     return 0;
   }
+  if (const std::optional<int> status = useSettings(options)) return *status;
   CheckedAnswers answers;
   if (const std::optional<std::string> refusal = answersRefusal(options, answers)) {
     return host::refuse(std::cerr, *refusal, host::RefusedBy::LaterCheck);

@@ -94,7 +94,11 @@ std::optional<std::string> modeRefusal(const GivenOptions& given) {
     }
   }
   for (const OptionRule& rule : rules) {
-    if ((rule.modes & kRenderMode) != 0 && rule.presence == Presence::Required && !wasGiven(rule)) {
+    // A preset or the last session may answer it: checked once the file is read.
+    const bool fromFile =
+        rule.storable && (wasGiven(*findOption("preset")) || wasGiven(*findOption("again")));
+    if ((rule.modes & kRenderMode) != 0 && rule.presence == Presence::Required && !wasGiven(rule) &&
+        !fromFile) {
       return "rhythmate: " + dashed(*chooser) + " needs " + dashed(rule);
     }
   }
@@ -111,10 +115,35 @@ std::optional<std::string> modeRefusal(const GivenOptions& given) {
   return std::nullopt;
 }
 
+// --save-preset takes only the options a preset keeps; --preset and --again both answer the
+// questions, so only one of them may.
+std::optional<std::string> presetRefusal(const GivenOptions& given, const HostOptions& options) {
+  const OptionRule& save = *findOption("save-preset");
+  if (holds(given.all, save)) {
+    for (const OptionRule* rule : given.all) {
+      if (rule != &save && !rule->storable) {
+        return "rhythmate: " + dashed(*rule) + " cannot be used with " + dashed(save);
+      }
+    }
+    if (options.storedValues.empty()) {
+      std::string storable;
+      for (const OptionRule& rule : optionTable()) {
+        if (rule.storable) storable += (storable.empty() ? "" : " or ") + dashed(rule);
+      }
+      return "rhythmate: " + dashed(save) + " needs " + storable;
+    }
+  }
+  const OptionRule& preset = *findOption("preset");
+  const OptionRule& again = *findOption("again");
+  if (holds(given.all, preset) && holds(given.all, again)) {
+    return "rhythmate: " + dashed(preset) + " cannot be used with " + dashed(again);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
-std::string printableArgument(std::string_view argument) {
-  constexpr std::size_t kMaxShown = 60;
+std::string printableArgument(std::string_view argument, std::size_t maxShown) {
   std::string shown;
   std::size_t pos = 0;
   while (pos < argument.size()) {
@@ -124,7 +153,7 @@ std::string printableArgument(std::string_view argument) {
                          : (lead & 0xF0) == 0xE0 ? 3
                          : (lead & 0xF8) == 0xF0 ? 4
                                                  : 0;
-    if (pos + std::max<std::size_t>(length, 1) > kMaxShown) break;  // never half a character
+    if (pos + std::max<std::size_t>(length, 1) > maxShown) break;  // never half a character
     char32_t code = length == 1 ? lead : lead & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
       const auto next =
@@ -191,6 +220,7 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
       return failure("rhythmate: bad value for " + dashed(*rule) + ": " +
                      (why.empty() ? "'" + printableArgument(value) + "'" : why));
     }
+    if (rule->storable) options.storedValues.push_back({rule->name, std::string(value)});
   }
   if (optind < argc) {
     return failure("rhythmate: unknown option '" +
@@ -199,6 +229,9 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
 
   if (options.audio == AudioChoice::Wav && options.wavPath == options.tracePath) {
     return failure("rhythmate: the trace and the WAV file must be different files");
+  }
+  if (std::optional<std::string> refusal = presetRefusal(given, options)) {
+    return failure(std::move(*refusal));
   }
   if (std::optional<std::string> refusal = modeRefusal(given)) {
     return failure(std::move(*refusal));
@@ -274,16 +307,30 @@ std::vector<std::string> modeItems(unsigned mode) {
   return items;
 }
 
-// The options that replace a run: --list-devices | -h | --help | ...
-std::string informationItems() {
-  std::string line;
+// The options that replace a run: --list-devices | -h | --help | ..., one item each so
+// that a long list wraps between them.
+std::vector<std::string> informationItems() {
+  std::vector<std::string> items;
   for (const OptionRule& rule : optionTable()) {
     if ((rule.shownIn & kInformationMode) == 0) continue;
-    if (!line.empty()) line += " | ";
-    if (rule.letter != 0) line += std::string("-") + rule.letter + " | ";
-    line += dashed(rule);
+    if (!items.empty()) items.back() += " |";
+    if (rule.letter != 0) items.push_back(std::string("-") + rule.letter + " |");
+    items.push_back(dashed(rule));
   }
-  return line;
+  return items;
+}
+
+// Storing a preset: the option that names it, then the options a preset keeps.
+std::vector<std::string> presetItems() {
+  std::vector<std::string> items;
+  for (const OptionRule& rule : optionTable()) {
+    if (rule.name == std::string_view("save-preset")) {
+      items.insert(items.begin(), dashed(rule) + "=" + std::string(rule.valueForm));
+    } else if (rule.storable) {
+      items.push_back(synopsisItem(rule, kInformationMode));
+    }
+  }
+  return items;
 }
 
 std::string helpLabel(const OptionRule& rule, const OptionHelp& help) {
@@ -318,7 +365,8 @@ std::string usageText() {
   std::string usage;
   appendSynopsis(usage, "Usage: ", modeItems(kLiveMode));
   appendSynopsis(usage, "       ", modeItems(kRenderMode));
-  appendSynopsis(usage, "       ", {informationItems()});
+  appendSynopsis(usage, "       ", presetItems());
+  appendSynopsis(usage, "       ", informationItems());
   for (const OptionRule& rule : optionTable()) {
     for (const OptionHelp& help : rule.help) appendHelp(usage, rule, help);
   }

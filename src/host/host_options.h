@@ -31,6 +31,13 @@ struct KeysAtBar {
   bool operator==(const KeysAtBar&) const = default;
 };
 
+// The value of an option that a preset may keep, as given.
+struct StoredValue {
+  std::string name;  // the option's name in the table, without the dashes
+  std::string value;
+  bool operator==(const StoredValue&) const = default;
+};
+
 struct HostOptions {
   AudioChoice audio = AudioChoice::Auto;
   std::string audioDevice;  // with Pulse, Alsa or Jack; empty: the system's default
@@ -55,6 +62,14 @@ struct HostOptions {
   std::optional<double> renderSeconds;  // > 0, as much as a WAV file holds
   std::vector<KeysAtBar> keysAtBars;    // in the order given
 
+  // Presets and the last session, in the settings file.
+  std::string presetName;  // --preset: answer with this preset; empty: none
+  bool again = false;      // answer as the last session did
+  std::string savePreset;  // store the storable options given under this name, and exit
+  bool listPresets = false;
+  // The options a preset may keep, with the values they were given, in the order given.
+  std::vector<StoredValue> storedValues;
+
   bool operator==(const HostOptions&) const = default;
 };
 
@@ -71,8 +86,8 @@ ParsedOptions parseHostOptions(int argc, const char* const* argv);
 
 // An argument as it may be echoed on stderr: control characters (C0, DEL, C1) and bytes
 // that are not UTF-8 become '?', so nothing in it can break the line or act on the
-// terminal; a very long argument is cut short, between characters.
-std::string printableArgument(std::string_view argument);
+// terminal; an argument longer than maxShown bytes is cut short, between characters.
+std::string printableArgument(std::string_view argument, std::size_t maxShown = 60);
 
 // The usage text (several lines, ending in a line end).
 std::string usageText();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/control_characters.h"
+#include "host/preset_names.h"
 #include "host/track_limits.h"
 
 namespace rhythmate::host {
@@ -153,6 +154,33 @@ bool readAccents(const OptionRule&, std::string_view value, HostOptions& options
   return true;
 }
 
+bool readPreset(const OptionRule&, std::string_view value, HostOptions& options, std::string& why) {
+  if (!isPresetName(value)) {
+    why = "'" + printableArgument(value) + "': " + std::string(kPresetNameRule);
+    return false;
+  }
+  options.presetName = std::string(value);
+  return true;
+}
+
+bool readSavePreset(const OptionRule& rule, std::string_view value, HostOptions& options,
+                    std::string& why) {
+  if (!readPreset(rule, value, options, why)) return false;
+  options.savePreset = std::move(options.presetName);
+  options.presetName.clear();
+  return true;
+}
+
+bool readListPresets(const OptionRule&, std::string_view, HostOptions& options, std::string&) {
+  options.listPresets = true;
+  return true;
+}
+
+bool readAgain(const OptionRule&, std::string_view, HostOptions& options, std::string&) {
+  options.again = true;
+  return true;
+}
+
 bool readRender(const OptionRule&, std::string_view value, HostOptions& options, std::string&) {
   if (!acceptablePath(value)) return false;
   options.renderPath = std::string(value);
@@ -221,6 +249,14 @@ constexpr OptionHelp kRenderHelp[] = {{"", "write the track to a WAV file instea
 constexpr OptionHelp kBarsHelp[] = {{"", "N whole bars ({range})"}};
 constexpr OptionHelp kSecondsHelp[] = {{"", "S seconds (at most {most}, {duration})"}};
 constexpr OptionHelp kAtHelp[] = {{"", "press KEYS at the start of bar BAR"}};
+constexpr OptionHelp kPresetHelp[] = {
+    {"", "answer the questions with the settings of preset NAME;\nan option given beside it wins"}};
+constexpr OptionHelp kAgainHelp[] = {
+    {"", "answer the questions as the last session that reached\nthe Main page did"}};
+constexpr OptionHelp kSavePresetHelp[] = {{"",
+                                           "store as preset NAME the options given with it that\na "
+                                           "preset keeps (--rhythm, --tempo ...); exit"}};
+constexpr OptionHelp kListPresetsHelp[] = {{"", "print the presets, one a line, and exit"}};
 constexpr OptionHelp kHelpHelp[] = {{"", "show this text"}};
 constexpr OptionHelp kVersionHelp[] = {{"", "show the version"}};
 
@@ -278,18 +314,21 @@ constexpr OptionRule kOptionRules[] = {
      .modes = kBothModes,
      .shownIn = kBothModes,
      .presence = Presence::Required,
+     .storable = true,
      .help = kRhythmHelp,
      .read = readRhythm},
     {.name = "tempo",
      .valueForm = "NUMBER",
      .modes = kBothModes,
      .shownIn = kBothModes,
+     .storable = true,
      .help = kTempoHelp,
      .read = readTempo},
     {.name = "accents",
      .valueForm = "yes|no",
      .modes = kBothModes,
      .shownIn = kBothModes,
+     .storable = true,
      .help = kAccentsHelp,
      .read = readAccents},
     {.name = "start",
@@ -331,6 +370,27 @@ constexpr OptionRule kOptionRules[] = {
      .presence = Presence::Repeatable,
      .help = kAtHelp,
      .read = readAt},
+    {.name = "preset",
+     .valueForm = "NAME",
+     .modes = kBothModes,
+     .shownIn = kBothModes,
+     .help = kPresetHelp,
+     .read = readPreset},
+    {.name = "again",
+     .modes = kBothModes,
+     .shownIn = kBothModes,
+     .help = kAgainHelp,
+     .read = readAgain},
+    {.name = "save-preset",
+     .valueForm = "NAME",
+     .modes = kInformationMode,
+     .help = kSavePresetHelp,
+     .read = readSavePreset},
+    {.name = "list-presets",
+     .modes = kInformationMode,
+     .shownIn = kInformationMode,
+     .help = kListPresetsHelp,
+     .read = readListPresets},
     {.name = "help",
      .letter = 'h',
      .modes = kInformationMode,

@@ -63,6 +63,9 @@ struct OptionRule {
   unsigned shownIn = 0;           // OptionMode bits: the usage lines that show it
   Presence presence = Presence::Optional;
   bool choosesMode = false;  // giving it chooses the render mode (--render)
+  // A preset and the last session may keep it: its value stands in the settings file under
+  // the option's name and is read back by `read`, as from the command line.
+  bool storable = false;
   std::span<const OptionHelp> help;
   ValueReader read = nullptr;
 };

@@ -250,4 +250,8 @@ void Pc::trace(std::string_view name, std::string_view fields) {
   if (host_.trace) host_.trace->event(name, fields);
 }
 
+void Pc::entryTaken(const TakenAnswers& answers) {
+  if (host_.entryRecord) host_.entryRecord->entryTaken(answers);
+}
+
 }  // namespace rhythmate

@@ -70,6 +70,8 @@ class Pc {
   void endPass();
   // One trace line from the program (the beat engine's steps), when a trace is kept.
   void trace(std::string_view name, std::string_view fields);
+  // A rhythm entry is over and its rhythm is on the Main page: told to the host's record.
+  void entryTaken(const TakenAnswers& answers);
 
   // While one lives, keys are data (line input waits): the host keeps the keys that find no
   // room in the keyboard buffer, none is dropped.

@@ -187,6 +187,23 @@ class Trace {
   virtual void flush() {}
 };
 
+// The answers a rhythm entry took: the rhythm line and the tempo line as typed (CP437 codes,
+// as the line input collected them; the empty rhythm line already stands as the default bar)
+// and the accent answer.
+struct TakenAnswers {
+  std::string_view rhythmCodes;
+  std::string_view tempoCodes;
+  bool accentsOn = true;
+};
+
+// Told each time a rhythm entry is over and the Main page shows the new rhythm, so that a
+// host may keep the settings for the next start.
+class EntryRecord {
+ public:
+  virtual ~EntryRecord() = default;
+  virtual void entryTaken(const TakenAnswers& answers) = 0;
+};
+
 // The ports a host plugs into the PC.
 struct HostPorts {
   std::unique_ptr<Display> display;
@@ -199,6 +216,8 @@ struct HostPorts {
   // Makes the clock-paced silent sink at a sample rate: used when there is no sound
   // device, and when the device is lost during a run.
   std::function<std::unique_ptr<AudioSink>(unsigned sampleRate)> makeSilentSink;
+  // Told of each rhythm entry that is over; may be null.
+  std::unique_ptr<EntryRecord> entryRecord;
 };
 
 }  // namespace rhythmate

@@ -48,9 +48,12 @@ class OpenFile {
   int fd_;
 };
 
-// What errno says about a folder that could not be opened.
-std::string folderFault(int error) {
-  if (error == ELOOP) return "is a symbolic link, not the program's folder";
+// What errno says about a folder that could not be opened (a link refused by O_NOFOLLOW
+// is ENOTDIR when a folder was asked for).
+std::string folderFault(const std::string& path, int error) {
+  struct stat status {};
+  const bool link = lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+  if (error == ELOOP || link) return "is a symbolic link, not the program's folder";
   if (error == ENOTDIR) return "is not a folder";
   return std::strerror(error);
 }
@@ -137,7 +140,7 @@ SettingsRead readSettingsFile(const SettingsPlace& place, std::string& text, std
   OpenFile folder(open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (folder.fd() < 0) {
     if (errno == ENOENT) return SettingsRead::Missing;
-    problem = failed(place.folder, folderFault(errno));
+    problem = failed(place.folder, folderFault(place.folder, errno));
     return SettingsRead::Failed;
   }
   return readIn(folder.fd(), place, text, problem);
@@ -158,7 +161,7 @@ bool editSettingsFile(const SettingsPlace& place, const SettingsEdit& edit, std:
   // it: a link planted in its place cannot send the new file elsewhere.
   OpenFile folder(open(place.folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (folder.fd() < 0) {
-    problem = failed(place.folder, folderFault(errno));
+    problem = failed(place.folder, folderFault(place.folder, errno));
     return false;
   }
   if (flock(folder.fd(), LOCK_EX) != 0) {

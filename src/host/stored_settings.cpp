@@ -156,7 +156,7 @@ void LastSessionRecord::entryTaken(const TakenAnswers& answers) {
     std::string why;
     const SettingEntry entry{value.name, value.value, 0};
     std::optional<std::string> refusal;
-    if (!rule->read(*rule, value.value, scratch, why)) {
+    if (!rule || !rule->read(*rule, value.value, scratch, why)) {
       refusal = "bad value for " + value.name;
     } else if (check_) {
       refusal = check_(entry);

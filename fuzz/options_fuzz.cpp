@@ -69,7 +69,7 @@ void checkRefusal(std::string_view line, host::RefusedBy by) {
 // The checks after the parser, in the order the program makes them.
 void checkLater(const host::HostOptions& options) {
   // These print something and exit before any answer is looked at.
-  if (options.help || options.version || options.listDevices) return;
+  if (options.help || options.version || options.listDevices || options.listPresets) return;
   std::string problem;
   const std::optional<host::DialogAnswers> answers = host::dialogAnswers(options, problem);
   if (!answers) {

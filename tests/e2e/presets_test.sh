@@ -61,6 +61,12 @@ track none.wav --preset=nosuch
 check_equal "a missing preset: status" 2 "$?"
 check "a missing preset: one line naming it" one_line "no preset 'nosuch' in $settings"
 check "a missing preset: no track" test ! -e "$E2E_WORK/none.wav"
+rhythmate --save-preset=slow --tempo=60 </dev/null
+track norhythm.wav --preset=slow
+check_equal "a track from a preset without a rhythm: status" 2 "$?"
+check "a track from a preset without a rhythm: one line" one_line "rhythmate: --render needs --rhythm"
+track rhythm.wav --preset=slow --rhythm="4 4"
+check_equal "the rhythm given beside it: status" 0 "$?"
 track noagain.wav --again
 check_equal "no last session yet: status" 2 "$?"
 check "no last session yet: one line" one_line "no last session in $settings"
@@ -78,7 +84,7 @@ if wait_for_text "═STATUS═" 10; then
 else
   fail "the Main page did not appear"
 fi
-check_equal "the presets stay" 2 "$(rhythmate --list-presets | wc -l)"
+check_equal "the presets stay" 3 "$(rhythmate --list-presets | wc -l)"
 
 echo "answers typed at the questions are kept as typed, and --again answers with them"
 start_rhythmate --env XDG_CONFIG_HOME="$xdg" -- --audio=none
@@ -114,7 +120,7 @@ while IFS='|' read -r what line says; do
   damaged="$(cat "$settings")"
   number="$(wc -l <"$settings")"
   for arguments in "--list-presets" "--preset=waltz --render=$E2E_WORK/d.wav --bars=1" \
-    "--save-preset=new --tempo=100"; do
+      "--save-preset=new --tempo=100"; do
     # shellcheck disable=SC2086
     rhythmate $arguments </dev/null >"$out" 2>"$err"
     check_equal "$what, $arguments: status" 2 "$?"

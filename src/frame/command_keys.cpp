@@ -98,7 +98,8 @@ void newRhythm(Context& ctx) {
   announcePage(ctx);
   showFreeMemory(ctx);
   // The entry is over once the Main page shows its rhythm: the host may keep the answers.
-  ctx.pc.entryTaken({ctx.rhythm.rhythmText, ctx.entry.tempoAnswer, ctx.rhythm.accentsOn});
+  ctx.pc.entryTaken(
+      {ctx.rhythm.rhythmText, ctx.entry.tempoAnswer, ctx.rhythm.accentsOn, ctx.tempo.tempo});
 }
 
 // The main-row digits 1 to 9 set the amount of the automatic change.

@@ -146,22 +146,31 @@ std::vector<StoredValue> lastSessionValues(const std::vector<StoredValue>& given
   return values;
 }
 
+namespace {
+
+// The refusal of a value kept for the session by the option's reader or the checks.
+std::optional<std::string> refusalOf(const StoredValue& value, const ValueCheck& check) {
+  const OptionRule* rule = findOption(value.name);
+  HostOptions scratch;
+  std::string why;
+  if (!rule || !rule->read(*rule, value.value, scratch, why)) return "bad value for " + value.name;
+  if (check) return check(SettingEntry{value.name, value.value, 0});
+  return std::nullopt;
+}
+
+}  // namespace
+
 void LastSessionRecord::entryTaken(const TakenAnswers& answers) {
   fault_.clear();
-  const std::vector<StoredValue> values = lastSessionValues(given_, answers);
+  std::vector<StoredValue> values = lastSessionValues(given_, answers);
   // What is kept must read back as it was taken: the same readers and checks as the file's.
-  for (const StoredValue& value : values) {
-    const OptionRule* rule = findOption(value.name);
-    HostOptions scratch;
-    std::string why;
-    const SettingEntry entry{value.name, value.value, 0};
-    std::optional<std::string> refusal;
-    if (!rule || !rule->read(*rule, value.value, scratch, why)) {
-      refusal = "bad value for " + value.name;
-    } else if (check_) {
-      refusal = check_(entry);
+  // A tempo line the checks refuse ("fast", "96.5") was read by the dialog as a number: the
+  // tempo it set stands in for it.
+  for (StoredValue& value : values) {
+    if (value.name == kTempoKey && refusalOf(value, check_)) {
+      value.value = std::to_string(answers.tempo);
     }
-    if (refusal) {
+    if (std::optional<std::string> refusal = refusalOf(value, check_)) {
       fault_ = "rhythmate: the last session was not kept: " + *refusal;
       return;
     }
@@ -174,8 +183,9 @@ void LastSessionRecord::entryTaken(const TakenAnswers& answers) {
     return withSection(text, *parsed, {}, values);
   };
   std::string problem;
-  if (!editSettingsFile(place_, edit, problem))
+  if (!editSettingsFile(place_, edit, problem)) {
     fault_ = problem + " (the last session was not kept)";
+  }
 }
 
 }  // namespace rhythmate::host

@@ -54,8 +54,9 @@ std::vector<StoredValue> lastSessionValues(const std::vector<StoredValue>& given
                                            const TakenAnswers& taken);
 
 // The host's record of the last session: at each entry that is over, the last session of
-// the file is replaced. A damaged file is not replaced, nor is an answer kept that the
-// checks would refuse when read back: the line saying so waits in fault().
+// the file is replaced. A tempo line the checks would refuse when read back is kept as the
+// tempo the dialog set; a damaged file is not replaced, nor is a rhythm line kept that the
+// checks would refuse: the line saying so waits in fault().
 class LastSessionRecord : public EntryRecord {
  public:
   LastSessionRecord(SettingsPlace place, std::vector<StoredValue> given, ValueCheck check)

@@ -188,12 +188,13 @@ class Trace {
 };
 
 // The answers a rhythm entry took: the rhythm line and the tempo line as typed (CP437 codes,
-// as the line input collected them; the empty rhythm line already stands as the default bar)
-// and the accent answer.
+// as the line input collected them; the empty rhythm line already stands as the default bar),
+// the accent answer, and the tempo the run is made ready with (32 to 255).
 struct TakenAnswers {
   std::string_view rhythmCodes;
   std::string_view tempoCodes;
   bool accentsOn = true;
+  int tempo = 120;
 };
 
 // Told each time a rhythm entry is over and the Main page shows the new rhythm, so that a

@@ -95,6 +95,18 @@ if answer_dialog "3 3 2" "150" n; then
   quit_program
   wait_for_end 10
 fi
+start_rhythmate --env XDG_CONFIG_HOME="$xdg" -- --audio=none
+if answer_dialog "3 3 2" "96.5" n; then
+  check "a tempo the options would refuse is kept as the tempo it set" \
+    wait_until 5 grep -qx "tempo = 96" "$settings"
+  quit_program
+  wait_for_end 10
+fi
+start_rhythmate --env XDG_CONFIG_HOME="$xdg" -- --audio=none
+if answer_dialog "3 3 2" "150" n; then
+  quit_program
+  wait_for_end 10
+fi
 start_rhythmate --env XDG_CONFIG_HOME="$xdg" -- --audio=none --again
 if wait_for_text "═STATUS═" 10; then
   check_equal "--again: the time signature" "8/16" "$(layout_text 15 33 5)"

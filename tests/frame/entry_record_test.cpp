@@ -15,8 +15,9 @@ namespace {
 
 struct Told {
   std::string rhythm;
-  std::string tempo;
+  std::string tempoLine;
   bool accentsOn = true;
+  int tempo = 0;
   int pageInView = -1;  // the logical page when the host was told
 };
 
@@ -25,7 +26,7 @@ class RecordForTest : public EntryRecord {
   RecordForTest(std::vector<Told>& told, const Context& ctx) : told_(told), ctx_(ctx) {}
   void entryTaken(const TakenAnswers& answers) override {
     told_.push_back({std::string(answers.rhythmCodes), std::string(answers.tempoCodes),
-                     answers.accentsOn, ctx_.frame.page.currentPage});
+                     answers.accentsOn, answers.tempo, ctx_.frame.page.currentPage});
   }
 
  private:
@@ -41,17 +42,19 @@ TEST(EntryRecord, EachEntryIsToldOnceTheMainPageShowsIt) {
   s.enter("4 0 4\r-4 4 6", "96", 'n');
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].rhythm, "-4 4 6");
-  EXPECT_EQ(told[0].tempo, "96");
+  EXPECT_EQ(told[0].tempoLine, "96");
   EXPECT_FALSE(told[0].accentsOn);
+  EXPECT_EQ(told[0].tempo, 96);
   EXPECT_EQ(told[0].pageInView, kMainPage);
 
-  // A new entry later in the session is told too; Enter at every question gives the
-  // default bar and an empty tempo line.
+  // A new entry later in the session is told too: Enter gives the default bar, and a tempo
+  // line that is no number the default tempo.
   s.runFor(0.5);
-  s.enter("", "", '\r');
+  s.enter("", "fast", '\r');
   ASSERT_EQ(told.size(), 2u);
   EXPECT_EQ(told[1].rhythm, "4 4 4 4");
-  EXPECT_EQ(told[1].tempo, "");
+  EXPECT_EQ(told[1].tempoLine, "fast");
+  EXPECT_EQ(told[1].tempo, 120);
   EXPECT_TRUE(told[1].accentsOn);
   EXPECT_EQ(told[1].pageInView, kMainPage);
 }
@@ -73,7 +76,7 @@ TEST(EntryRecord, NothingIsToldWhileTheQuestionsWait) {
   dispatchKey(s.ctx);
   EXPECT_TRUE(looked);
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_EQ(told[0].tempo, "120");
+  EXPECT_EQ(told[0].tempoLine, "120");
 }
 
 }  // namespace

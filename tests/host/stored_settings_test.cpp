@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace rhythmate::host {
@@ -152,6 +153,22 @@ TEST_F(StoredSettings, AnAnswerTheChecksWouldRefuseIsNotKept) {
   record.entryTaken(TakenAnswers{"3 3 2", "", true});
   EXPECT_EQ(record.fault(), "");
   EXPECT_NE(settings().find("rhythm = 3 3 2"), std::string::npos);
+}
+
+TEST_F(StoredSettings, ATempoLineTheChecksWouldRefuseIsKeptAsTheTempoTheDialogSet) {
+  const ValueCheck check = [](const SettingEntry& entry) -> std::optional<std::string> {
+    if (entry.key == "tempo" && (entry.value == "fast" || entry.value == "96.5")) return "no";
+    return std::nullopt;
+  };
+  LastSessionRecord record(place_, {}, check);
+  for (const auto& [typed, tempo, kept] :
+       {std::tuple{"fast", 120, "tempo = 120"}, std::tuple{"96.5", 96, "tempo = 96"},
+        std::tuple{"1000", 255, "tempo = 1000"}}) {
+    SCOPED_TRACE(typed);
+    record.entryTaken(TakenAnswers{"4 4", typed, true, tempo});
+    EXPECT_EQ(record.fault(), "");
+    EXPECT_NE(settings().find(std::string("\n") + kept + "\n"), std::string::npos) << settings();
+  }
 }
 
 TEST_F(StoredSettings, ASaveReplacesThePresetOfItsNameAndTheListShowsEachOnALine) {

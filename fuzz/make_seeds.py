@@ -9,6 +9,8 @@
                          in CP437
   options_fuzz           each argument vector of the option tests, its arguments separated by
                          NUL bytes
+  settings_fuzz          each settings text of the settings tests (adjacent literals joined),
+                         and all of them as one seed
 
 Run it again after the tables change; the seeds are committed so fuzz.sh starts from them.
 """
@@ -88,7 +90,8 @@ def picture_seeds() -> list[bytes]:
 
 
 def option_seeds() -> list[bytes]:
-    source = (ROOT / "tests" / "host" / "host_options_test.cpp").read_text()
+    source = "".join((ROOT / "tests" / "host" / name).read_text()
+                     for name in ("host_options_test.cpp", "preset_options_test.cpp"))
     # A brace list of string literals only: parse({...}), the cases' {{...}} and the
     # std::vector<std::string_view>{...} lists.
     lists = re.findall(r"\{((?:\s*" + LITERAL + r"\s*,?)+)\s*\}", source)
@@ -99,11 +102,23 @@ def option_seeds() -> list[bytes]:
     return seeds
 
 
+def settings_seeds() -> list[bytes]:
+    texts = []
+    for name in ("settings_text_test.cpp", "stored_settings_test.cpp"):
+        source = (ROOT / "tests" / "host" / name).read_text()
+        for run in re.finditer(r"(?:" + LITERAL + r"\s*)+", source):
+            text = "".join(text_of(t) for t in re.findall(LITERAL, run.group(0)))
+            if "[" in text and ("\n" in text or "=" in text):
+                texts.append(text)
+    return [t.encode() for t in texts] + ["".join(texts).encode()]
+
+
 def main() -> None:
     write("mml_fuzz", music_seeds())
     write("rhythm_analysis_fuzz", rhythm_seeds())
     write("number_picture_fuzz", picture_seeds())
     write("options_fuzz", option_seeds())
+    write("settings_fuzz", settings_seeds())
 
 
 if __name__ == "__main__":

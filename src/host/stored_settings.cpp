@@ -126,7 +126,7 @@ std::string presetList(const SettingsText& parsed) {
     for (const SettingEntry& entry : section.entries) {
       line += " --" + entry.key + "=" + shellWord(entry.value);
     }
-    list += printableArgument(line, kMaxSettingsLine * 2) + "\n";
+    list += printableArgument(line, line.size()) + "\n";
   }
   return list;
 }

@@ -47,10 +47,6 @@ for role in HOST_ROLES:
 # The pages draw their own fields from the state in core/, so the arrows into main_pages/ are
 # the owners of a value asking for its field to be redrawn.
 SUBSYSTEM_CALLS = {
-    # A tempo change moves the pendulum's weight and redraws the Blink page's tempo before a
-    # keyboard-guard read and the tempo message, which is written onto those same video
-    # pages, in the beat work as well as after a key.
-    ("engine", "beat_pages"),
     # A bar start feeds the statistics and the load supervision; the tempo keys ask the
     # keyboard guard whether another key already waits.
     ("engine", "supervision"),

@@ -50,10 +50,6 @@ SUBSYSTEM_CALLS = {
     # A bar start feeds the statistics and the load supervision; the tempo keys ask the
     # keyboard guard whether another key already waits.
     ("engine", "supervision"),
-    # The Main page's tempo, bar time, direction and correction fields are drawn where the
-    # change happens: between keyboard-guard reads, in the colours the change leaves in force,
-    # or (the correction) with the drawing recording the value shown that the next step reads.
-    ("engine", "main_pages"),
     # The statistics and the supervision read and steer the tempo and the run.
     ("supervision", "engine"),
     # The statistics box and the run-state panel are drawn as a bar start and the load

@@ -12,8 +12,6 @@
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/tempo_control.h"
-#include "main_pages/main_page.h"
-#include "main_pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/load_supervision.h"
@@ -153,10 +151,11 @@ void advanceBeat(Context& ctx) {
   EngineState& engine = ctx.engine;
   if (liveStatsOnMainPage(ctx)) {
     if (extraWholeRests(ctx, engine.nextBeat) > 0) {
-      showRestMarker(ctx);
+      ctx.due.mainPageNow.restMarker = true;
     } else if (extraWholeRests(ctx, engine.currentBeat) > 0) {
-      clearRestMarker(ctx);
+      ctx.due.mainPageNow.restMarkerCleared = true;
     }
+    drawMarkedFields(ctx);  // before the chunk count moves on
   }
   engine.restChunk += 1;
   if (engine.restChunk > chunksAfter(extraWholeRests(ctx, engine.nextBeat))) engine.restChunk = 0;
@@ -195,11 +194,14 @@ void stepRunState(Context& ctx) {
   engine.runState = static_cast<RunState>((engine.runState - 1) % 4 + 2);
   // The run's first beat is shown when it is heard: nothing of it before the sound can play.
   if (engine.runState == Run) ctx.pc.awaitSound();
-  drawStatePanel(ctx);
+  ctx.due.mainPageNow.statePanel = true;
   if (engine.runState == Run) {
     engine.barsQueued = 0;
     engine.pendulumRight = true;
-    showTimerLabel(ctx);
+    ctx.due.mainPageNow.timerLabel = true;
+  }
+  drawMarkedFields(ctx);
+  if (engine.runState == Run) {
     ctx.stats.actualTempo = 0;
     if (ctx.tempo.tempo >= ctx.load.statsThreshold) {
       suppressStatistics(ctx, SuppressionReason::Tempo);
@@ -209,7 +211,8 @@ void stepRunState(Context& ctx) {
     engine.nextBeat = 1;
     ctx.stats.missedTimingAge = 0;
     engine.beatStepLate = false;
-    showMainTempo(ctx);
+    ctx.due.mainPageNow.mainTempo = true;
+    drawMarkedFields(ctx);
     ctx.due.rhythmPage.beatLabel = true;
   } else if (engine.runState == Cancel) {
     cancelRun(ctx);
@@ -220,7 +223,8 @@ void cancelRun(Context& ctx) {
   ctx.pc.music().queueLowOff();
   ctx.pc.music().stopSound();
   clearRunFlags(ctx.engine);
-  clearRestMarker(ctx);
+  ctx.due.mainPageNow.restMarkerCleared = true;
+  drawMarkedFields(ctx);
   ctx.engine.statusText = "Cancelled";
   ctx.due.rhythmPage.statusText = true;
 }
@@ -261,10 +265,11 @@ void setTrapCaption(Context& ctx) {
 
 void refreshStatisticsForState(Context& ctx) {
   if (ctx.engine.runState == Pause && ctx.engine.barNumber > 0) {
-    showTimerAndBarTime(ctx);
+    ctx.due.mainPageNow.timerAndBarTime = true;
   } else if (ctx.engine.runState == Cancel) {
-    showNominalBarTime(ctx);
+    ctx.due.mainPageNow.nominalBarTime = true;
   }
+  drawMarkedFields(ctx);
 }
 
 void showPauseStatus(Context& ctx) {

@@ -9,10 +9,6 @@ namespace rhythmate {
 
 struct Context;
 
-// The statistics box: labels start in this column, values in the next.
-inline constexpr int kStatsLabelColumn = 23;
-inline constexpr int kStatsValueColumn = 32;
-
 // Nine characters of a duration at the cursor (u, s, m, h or d as the size asks); the run
 // timer and the bar times use it.
 void formatDuration(Context& ctx, float seconds);

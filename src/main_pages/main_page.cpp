@@ -1,6 +1,6 @@
 // The Main page: its fixed text (painted after every rhythm entry), the run-state panel of
 // the status column and the time signature at the head of the statistics box. The other
-// live fields of the page belong to the parts that own their values.
+// live fields are in main_page_fields.cpp, drawn when the owners of their values mark them.
 #include "main_pages/main_page.h"
 
 #include <string>

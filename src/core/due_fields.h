@@ -7,6 +7,7 @@ namespace rhythmate {
 
 // The Main page's marked fields, drawn in the order they are listed.
 struct MainPageDue {
+  bool countInPanel = false;     // the run-state panel as a count-in begins and ends
   bool stateCaption = false;     // the run-state panel's caption (row 12), after the trap mode
   bool miniPendulum = false;     // the colour of the small pendulum's beat
   bool accentField = false;      // the accent switch, On or Off

@@ -48,6 +48,7 @@ struct HostOptions {
   std::optional<std::string> tempoAnswer;
   std::optional<bool> accentsAnswer;
   bool startRun = false;  // SPACE once the Main page shows
+  int countInBars = 0;    // bars counted in before the first bar of a run
 
   // A track written to a file instead of played live.
   std::string renderPath;               // empty: play live

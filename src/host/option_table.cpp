@@ -13,6 +13,8 @@ namespace {
 
 // The bars a track may have, and so the bars --at may name.
 constexpr double kMaxTrackBars = 100000;
+// A count-in longer than a few bars is no longer a count-in.
+constexpr double kMaxCountInBars = 4;
 
 // A path from the command line is used only as a file name to create: it must not be empty
 // and must not carry control characters.
@@ -71,6 +73,14 @@ bool readListDevices(const OptionRule&, std::string_view, HostOptions& options, 
 
 bool readStart(const OptionRule&, std::string_view, HostOptions& options, std::string&) {
   options.startRun = true;
+  return true;
+}
+
+bool readCountIn(const OptionRule& rule, std::string_view value, HostOptions& options,
+                 std::string&) {
+  const std::optional<int> bars = wholeInRange(rule, value);
+  if (!bars) return false;
+  options.countInBars = *bars;
   return true;
 }
 
@@ -217,6 +227,8 @@ constexpr OptionHelp kRhythmHelp[] = {
 constexpr OptionHelp kTempoHelp[] = {{"", "answer the tempo question: a whole number (32 to 255)"}};
 constexpr OptionHelp kAccentsHelp[] = {{"", "answer the accents question"}};
 constexpr OptionHelp kStartHelp[] = {{"", "start the run once the Main page shows"}};
+constexpr OptionHelp kCountInHelp[] = {
+    {"", "play BARS bars before the first bar of a run, {range}\n(default {default})"}};
 constexpr OptionHelp kRenderHelp[] = {{"", "write the track to a WAV file instead of playing it"}};
 constexpr OptionHelp kBarsHelp[] = {{"", "N whole bars ({range})"}};
 constexpr OptionHelp kSecondsHelp[] = {{"", "S seconds (at most {most}, {duration})"}};
@@ -297,6 +309,14 @@ constexpr OptionRule kOptionRules[] = {
      .shownIn = kLiveMode,
      .help = kStartHelp,
      .read = readStart},
+    {.name = "count-in",
+     .valueForm = "BARS",
+     .range = ValueRange{0, true, kMaxCountInBars, {}},
+     .defaultValue = "0",
+     .modes = kBothModes,
+     .shownIn = kBothModes,
+     .help = kCountInHelp,
+     .read = readCountIn},
     {.name = "render",
      .valueForm = "PATH",
      .modes = kRenderMode,

@@ -9,6 +9,7 @@ namespace rhythmate {
 
 void drawDueMainPageFields(Context& ctx) {
   MainPageDue& due = ctx.due.mainPage;
+  if (due.countInPanel) drawStatePanel(ctx);
   if (due.stateCaption) drawStateLine2(ctx);
   if (due.miniPendulum) drawMiniPendulum(ctx);
   if (due.accentField) showAccentStatus(ctx);

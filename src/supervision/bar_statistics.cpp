@@ -188,7 +188,9 @@ void showElapsed(Context& ctx) {
   if (!liveStatsOnMainPage(ctx) || ctx.pc.music().queuedNotes() <= 0) return;
   BarStatistics& stats = ctx.stats;
   const float shown = stats.clockNow - stats.runStart;
-  if (shown >= stats.timerRedrawAt) {
+  // The run's time starts with its first bar: the count-in leaves the timer as it stands.
+  const bool timing = !ctx.engine.countingIn;
+  if (timing && shown >= stats.timerRedrawAt) {
     ctx.due.mainPageNow.runTimer = true;
     drawMarkedFields(ctx);  // before the clock is read again
     // In clock terms, so the wake-up at that eighth (never early) finds the timer due.
@@ -200,7 +202,7 @@ void showElapsed(Context& ctx) {
   stats.clockNow = ctx.pc.clock().clockSeconds();
   drawIndicator(ctx, 1, stats.runningPhaseDrawn);
   const double now = stats.clockNow;
-  const double timerIn = stats.timerRedrawAt - (now - stats.runStart);
+  const double timerIn = timing ? stats.timerRedrawAt - (now - stats.runStart) : kSecondsPerDay;
   wakeAfterClockSeconds(ctx, std::min(timerIn, indicatorChangeIn(now)));
 }
 

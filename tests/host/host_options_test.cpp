@@ -143,6 +143,16 @@ TEST(HostOptions, ValuesAtTheLimitsAreTaken) {
       parse({"--render=t.wav", "--rhythm=4", "--seconds=0.001", "--volume=100"});
   ASSERT_TRUE(shortest.options) << shortest.error;
   EXPECT_EQ(shortest.options->renderSeconds, 0.001);
+  // A count-in of up to four bars, live and in a track.
+  for (const auto& [arguments, bars] : std::vector<std::pair<std::vector<std::string_view>, int>>{
+           {{"--count-in=4", "--start"}, 4},
+           {{"--count-in", "1"}, 1},
+           {{"--render=t.wav", "--rhythm=4", "--bars=1", "--count-in=4"}, 4},
+           {{"--render=t.wav", "--rhythm=4", "--bars=1", "--count-in=0"}, 0}}) {
+    const ParsedOptions counted = parse(arguments);
+    ASSERT_TRUE(counted.options) << counted.error;
+    EXPECT_EQ(counted.options->countInBars, bars);
+  }
 }
 
 TEST(HostOptions, ADefaultGivenAsAValueChangesNothing) {
@@ -161,7 +171,7 @@ TEST(HostOptions, ADefaultGivenAsAValueChangesNothing) {
     const ParsedOptions rendering = parse({"--render=t.wav", "--rhythm=4", "--bars=1", argument});
     EXPECT_TRUE(rendering.options) << argument << ": " << rendering.error;
   }
-  EXPECT_EQ(defaults, 3) << "--audio, --volume and --display have defaults";
+  EXPECT_EQ(defaults, 4) << "--audio, --volume, --display and --count-in have defaults";
 }
 
 TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
@@ -202,6 +212,13 @@ TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
       {{"--render=a.wav", "--rhythm=4", "--bars=2", "--at=0:S"},
        "rhythmate: bad value for --at: '0:S'"},
       {{"--volume=-1"}, "rhythmate: bad value for --volume: '-1'"},
+      {{"--count-in=5"}, "rhythmate: bad value for --count-in: '5'"},
+      {{"--count-in=-1"}, "rhythmate: bad value for --count-in: '-1'"},
+      {{"--count-in=1.5"}, "rhythmate: bad value for --count-in: '1.5'"},
+      {{"--count-in=two"}, "rhythmate: bad value for --count-in: 'two'"},
+      {{"--count-in="}, "rhythmate: bad value for --count-in: ''"},
+      {{"--count-in"}, "rhythmate: --count-in needs a value"},
+      {{"--count-in=1", "--count-in=2"}, "rhythmate: --count-in given twice"},
       {{"--render=a.wav", "--rhythm=4", "--bars=2", "--at=x:S"},
        "rhythmate: bad value for --at: 'x:S'"},
       {{"--audio=wav:"}, "rhythmate: bad value for --audio: 'wav:'"},
@@ -295,8 +312,8 @@ TEST(HostOptions, UsageNamesEveryOptionAndVersionNamesTheRelease) {
   for (const char* option :
        {"--audio=auto|pulse|alsa|jack[:DEVICE]|none|wav:PATH", "--display=pages40|pages80|single",
         "--trace=PATH", "--volume=PERCENT", "--list-devices", "--video=c|b|m|h", "--rhythm=TEXT",
-        "--tempo=NUMBER", "--accents=yes|no", "--start", "--render=PATH", "--bars=N", "--seconds=S",
-        "--at=BAR:KEYS", "--help", "--version"}) {
+        "--tempo=NUMBER", "--accents=yes|no", "--start", "--count-in=BARS", "--render=PATH",
+        "--bars=N", "--seconds=S", "--at=BAR:KEYS", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.back(), '\n');

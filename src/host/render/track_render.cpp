@@ -80,8 +80,11 @@ class Render {
     } else if (name == "beat-queued") {
       const auto beat = static_cast<int>(numberField(fields, 0));
       if (beat == 1) ++barsQueued_;
-      // The last beat of a bar is queued: the next bar's keys act from its downbeat.
-      if (beat == request_.beatCount && !ended_) press(request_.plan.beforeBar, barsQueued_ + 1);
+      // The last beat of a bar is queued: the next bar's keys act from its downbeat (the
+      // first bar's too, after a count-in).
+      if (beat == request_.beatCount && !ended_) {
+        press(request_.plan.beforeBar, barsQueued_ + 1 - request_.countInBars);
+      }
     } else if (name == "beat-step" && numberField(fields, 0) == 1) {
       onDownbeat();
     }
@@ -116,23 +119,26 @@ class Render {
     if (skip < preRoll_.size()) keep(preRoll_.data() + skip, frame, preRoll_.size() - skip);
     preRoll_ = {};
     // The first bar has begun: it counts when the first click sounds, even if the program
-    // showed its downbeat a moment before.
+    // showed its downbeat a moment before. A count-in's first click is not the first bar's.
+    if (request_.countInBars > 0) return;
     if (downbeats_ > 0) barsInTrack_ = 1;
     press(request_.plan.inBar, 1);
   }
 
   void onDownbeat() {
     ++downbeats_;
+    const int bar = downbeats_ - request_.countInBars;  // 0 or less: a bar of the count-in
+    if (bar < 1) return;
     if (downbeats_ == 1) {
       if (started_) barsInTrack_ = 1;
       return;  // bar 1: its keys wait for the first click
     }
     const std::uint64_t frame = lastNoteFrame_;
     if (ended_ && frame >= endFrame_) return;
-    barsInTrack_ = downbeats_;
+    barsInTrack_ = bar;
     if (ended_) return;
-    press(request_.plan.inBar, downbeats_);
-    if (request_.bars && downbeats_ == *request_.bars + 1) {
+    press(request_.plan.inBar, bar);
+    if (request_.bars && bar == *request_.bars + 1) {
       const TrackPlan& plan = request_.plan;
       const bool finalDownbeat = plan.lastBar && !plan.cancelled && *plan.lastBar == *request_.bars;
       barsInTrack_ = *request_.bars;
@@ -173,7 +179,9 @@ class Render {
       return static_cast<double>(speakerFrames_ - firstFrame_) /
              static_cast<double>(std::max<std::uint64_t>(1, secondsEnd_ - firstFrame_));
     }
-    return request_.bars ? static_cast<double>(std::max(0, downbeats_ - 1)) / *request_.bars : 0;
+    return request_.bars ? static_cast<double>(std::max(0, downbeats_ - 1)) /
+                               (*request_.bars + request_.countInBars)
+                         : 0;
   }
 
   const TrackRequest& request_;
@@ -300,9 +308,10 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   HostPorts& ports = sim.ports();
   ports.volume = request.volume;
   // The first keys answer the dialog, press the first bar's keys on the Main page and start
-  // the run.
+  // the run. After a count-in the first bar's keys are pressed in its last beat instead.
   std::vector<KeyStroke> script = request.answers;
-  if (const auto first = request.plan.beforeBar.find(1); first != request.plan.beforeBar.end()) {
+  if (const auto first = request.plan.beforeBar.find(1);
+      request.countInBars == 0 && first != request.plan.beforeBar.end()) {
     script.insert(script.end(), first->second.begin(), first->second.end());
   }
   script.push_back(keyOfCharacter(' '));

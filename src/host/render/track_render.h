@@ -23,6 +23,9 @@ struct TrackRequest {
   std::optional<int> bars;
   std::optional<double> seconds;
   double volume = 1.0;  // 0..1, as the live sound's level
+  // Bars the program counts in before the run's first bar: the track begins with them, and
+  // the plan's bars and `bars` count from the first bar after them.
+  int countInBars = 0;
 };
 
 struct TrackResult {

@@ -35,10 +35,10 @@ struct Rendered {
 };
 
 // The program as the command line runs it for a track.
-std::string wholeProgram(HostPorts& ports, AnsweringKeys& keys) {
+std::string wholeProgram(HostPorts& ports, AnsweringKeys& keys, const ProgramSettings& settings) {
   Pc pc(ports, AdapterKind::Pages40);
   keys.setTaken([&pc] { return pc.keyboard().waiting() == 0; });
-  const ProgramResult result = runProgram(pc);
+  const ProgramResult result = runProgram(pc, settings);
   return result.exitStatus == 0 ? "" : "program failed: " + result.errorLine;
 }
 
@@ -76,7 +76,12 @@ class TrackRender : public ::testing::Test {
     request.bars = options.renderBars;
     request.seconds = options.renderSeconds;
     request.volume = options.volumePercent / 100.0;
-    const TrackResult result = renderTrack(request, wholeProgram);
+    request.countInBars = options.countInBars;
+    const ProgramSettings settings{.countInBars = options.countInBars};
+    const TrackResult result =
+        renderTrack(request, [&settings](HostPorts& ports, AnsweringKeys& keys) {
+          return wholeProgram(ports, keys, settings);
+        });
     out.status = result.exitStatus;
     out.message = result.message;
     out.written = std::filesystem::exists(path);
@@ -262,6 +267,66 @@ TEST_F(TrackRender, ACancelEndsTheTrackWhereTheSoundStops) {
   // Bar 2's downbeat has begun; the run stops at once, within its click.
   EXPECT_GT(track.samples.size(), bar);
   EXPECT_LT(track.samples.size(), bar + bar / 16);
+}
+
+struct CountInTrack {
+  const char* name;
+  std::vector<std::string> keys;  // --at options, the same with and without the count-in
+  int countIn;
+};
+
+class TrackWithCountIn : public TrackRender, public ::testing::WithParamInterface<CountInTrack> {};
+
+TEST_P(TrackWithCountIn, BeginsWithTheCountInAndThenPlaysTheTrackWithoutIt) {
+  const CountInTrack& c = GetParam();
+  std::vector<std::string> arguments = {"--rhythm=-4 4 6", "--tempo=90", "--bars=4"};
+  arguments.insert(arguments.end(), c.keys.begin(), c.keys.end());
+  const Rendered plain = render(arguments);
+  arguments.push_back("--count-in=" + std::to_string(c.countIn));
+  const Rendered counted = render(arguments);
+  ASSERT_EQ(plain.status, 0) << plain.message;
+  ASSERT_EQ(counted.status, 0) << counted.message;
+
+  // The count-in's bars: 14 sixteenths at 90 each, the downbeat accented (four tones), the
+  // other beats one tone whatever the rhythm's accents; then the track as without them,
+  // sample for sample, its --bars and --at bars counted from the first bar after them.
+  const std::int64_t bar = frameOf(4 * 14, 90);
+  const std::size_t countIn = static_cast<std::size_t>(c.countIn * bar);
+  ASSERT_EQ(counted.samples.size(), plain.samples.size() + countIn);
+  EXPECT_TRUE(
+      std::equal(plain.samples.begin(), plain.samples.end(), counted.samples.begin() + countIn));
+  std::vector<std::int64_t> expected;
+  for (int b = 0; b < c.countIn; ++b) {
+    for (int tone = 0; tone < 4; ++tone) expected.push_back(b * bar + frameOf(tone, 90));
+    expected.push_back(b * bar + frameOf(4 * 4, 90));
+    expected.push_back(b * bar + frameOf(4 * 8, 90));
+  }
+  const std::vector<std::int16_t> head(counted.samples.begin(),
+                                       counted.samples.begin() + static_cast<long>(countIn));
+  EXPECT_EQ(toneOnsets(head), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TrackWithCountIn,
+    ::testing::Values(CountInTrack{"NoKeys", {}, 1}, CountInTrack{"FourBars", {}, 4},
+                      // Bar 1's keys act from its downbeat, not from the count-in's.
+                      CountInTrack{"AccelerandoFromBarOne", {"--at=1:5>"}, 2},
+                      CountInTrack{"SoundOffInBarOne", {"--at=1:S"}, 1},
+                      CountInTrack{"HomeAtBarThree", {"--at=3:{Home}"}, 2},
+                      CountInTrack{"FinishInBarTwo", {"--at=2:{Space}"}, 1},
+                      CountInTrack{"CancelInBarOne", {"--at=1:{Space}{Space}{Space}"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrackRender, SecondsCountTheCountInAndBarsAfterItAreNotReached) {
+  // 4/4 at 120 is two seconds a bar: three seconds hold the count-in and half of bar 1.
+  const Rendered track = render({"--rhythm=4 4 4 4", "--seconds=3", "--count-in=1"});
+  ASSERT_EQ(track.status, 0) << track.message;
+  EXPECT_EQ(track.samples.size(), 3u * kRate);
+  EXPECT_EQ(toneOnsets(track.samples).size(), 4u + 3u + 4u + 1u);  // bar 1's first two beats
+  const Rendered beyond = render({"--rhythm=4 4 4 4", "--seconds=3", "--count-in=2", "--at=1:S"});
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_EQ(beyond.message, "rhythmate: bad value for --at: bar 1 lies beyond the track of 0 bars");
+  EXPECT_FALSE(beyond.written);
 }
 
 TEST_F(TrackRender, AFileThatCannotBeCreatedIsReported) {

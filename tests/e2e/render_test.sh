@@ -37,6 +37,17 @@ check_equal "8 bars of 14 sixteenths at 90" 896000 "$(frames_of "$tracks/plain.w
 check "8 bars: every click at its exact frame" python3 "$(dirname "$0")/clicks.py" wav \
   "$tracks/plain.wav" --bar "-4 4 6" --tempo 90 --accents yes --min-bars 8
 
+echo "a track with a count-in"
+render --render="$tracks/counted.wav" --rhythm="-4 4 6" --tempo=90 --bars=8 --count-in=2
+check_equal "count-in: exit status" 0 "$status"
+check_equal "count-in: 2 bars, then the 8 bars" 1120000 "$(frames_of "$tracks/counted.wav")"
+check "count-in: the 8 bars after it are the plain track, sample for sample" python3 -c '
+import sys, wave
+counted, plain = wave.open(sys.argv[1]), wave.open(sys.argv[2])
+counted.setpos(224000)
+sys.exit(counted.readframes(896000) != plain.readframes(896000))' \
+  "$tracks/counted.wav" "$tracks/plain.wav"
+
 echo "the samples of a live recording"
 live="$E2E_WORK/live.wav"
 start_rhythmate -- --audio=wav:"$live" --rhythm="-4 4 6" --tempo=150 --accents=yes --start
@@ -52,6 +63,21 @@ if wait_until 20 bar_number_at_least 5; then
   fi
 else
   fail "the live run did not reach bar 5 (bar '$(bar_number)')"
+fi
+live="$E2E_WORK/live-counted.wav"
+start_rhythmate -- --audio=wav:"$live" --rhythm="-4 4 6" --tempo=150 --count-in=1 --start
+if wait_until 20 bar_number_at_least 3; then
+  quit_program
+  check "the live program with a count-in ends" wait_for_end 10
+  render --render="$tracks/same-counted.wav" --rhythm="-4 4 6" --tempo=150 --count-in=1 --bars=1
+  check_equal "the render with a count-in: exit status" 0 "$status"
+  if python3 "$(dirname "$0")/wav_compare.py" "$tracks/same-counted.wav" "$live"; then
+    pass "a count-in and a bar rendered equal the live recording from its first click"
+  else
+    fail "a count-in and a bar rendered equal the live recording from its first click"
+  fi
+else
+  fail "the live run with a count-in did not reach bar 3 (bar '$(bar_number)')"
 fi
 
 echo "progress on a terminal only"

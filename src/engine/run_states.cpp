@@ -288,6 +288,7 @@ void clearRunFlags(EngineState& engine) {
   engine.beatStepDue = false;
   engine.beatDisplayDue = false;
   engine.countInLeft = 0;
+  engine.countInQueued = false;
   engine.countingIn = false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "core/state_queries.h"
 #include "engine/run_states.h"
+#include "frame/main_loop.h"
 #include "platform/key_characters.h"
 #include "support/engine_session.h"
 
@@ -161,6 +162,28 @@ INSTANTIATE_TEST_SUITE_P(
                       // The count-in's downbeat is its own: it marks the bar to count.
                       AccentCase{"AccentsOff", false, {4, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CountIn, ThePagesShowTheCountInsAccentAsItSounds) {
+  // The small pendulum is yellow on an accented beat. With the accents off the count-in's
+  // downbeat is still accented, and the first bar's downbeat no longer is.
+  for (const bool accents : {true, false}) {
+    SCOPED_TRACE(accents ? "accents on" : "accents off");
+    CountInSession run("4 -4 4 4", 120, 1, accents);
+    EngineSession& s = run.s;
+    s.command(' ');
+    std::vector<bool> yellow;  // per beat shown: the count-in's four, then bar 1's
+    bool shownSide = s.ctx.engine.pendulumRight;  // flipped by every beat step
+    const double limit = s.sim.now() + 3.9;
+    while (s.sim.now() < limit) {
+      mainLoopPass(s.ctx);
+      if (s.ctx.engine.beatDisplayDue || s.ctx.engine.pendulumRight == shownSide) continue;
+      shownSide = s.ctx.engine.pendulumRight;
+      yellow.push_back(s.foregroundAt(0, 22, 14) == 14);
+    }
+    const std::vector<bool> expected = {true, false, false, false, accents, accents, false, false};
+    EXPECT_EQ(yellow, expected);
+  }
+}
 
 TEST(CountIn, TheStatisticsStartWithTheFirstBar) {
   CountInSession run("4 4 4 4", 120, 2);

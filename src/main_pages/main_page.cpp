@@ -96,7 +96,8 @@ void drawStateLine2(Context& ctx) {
 
 void refreshMainFields(Context& ctx) {
   const bool running = !isIdle(ctx);
-  if (running && liveStatsOnMainPage(ctx)) {
+  // The statistics start with the run's first bar: a count-in leaves them as they stand.
+  if (running && !ctx.engine.countingIn && liveStatsOnMainPage(ctx)) {
     at(ctx, 16, 23);
     showBarNumber(ctx);
     showStatistics(ctx);

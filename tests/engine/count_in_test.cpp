@@ -11,6 +11,7 @@
 #include "engine/run_states.h"
 #include "frame/main_loop.h"
 #include "platform/key_characters.h"
+#include "platform/scan_codes.h"
 #include "support/engine_session.h"
 
 namespace rhythmate::testing {
@@ -209,6 +210,11 @@ TEST(CountIn, TheStatisticsStartWithTheFirstBar) {
   EXPECT_EQ(s.textAt(0, 16, 23, 18), barLineBefore);
   EXPECT_EQ(s.textAt(0, 22, 32, 9), timerBefore);
   EXPECT_EQ(s.textAt(0, 12, 14, 8), "count-in");
+  // Nor after a visit to another page, as the Main page's fields are drawn afresh.
+  s.commandExtended(scan::F2);
+  s.commandExtended(scan::F10);
+  EXPECT_EQ(s.textAt(0, 16, 23, 18), barLineBefore);
+  EXPECT_EQ(s.textAt(0, 22, 32, 9), timerBefore);
 
   // The first bar begins four seconds after the first note, and the timing with it.
   ASSERT_TRUE(s.runUntilTrue([&] { return s.ctx.engine.barNumber == 1; }, 1.0));

@@ -90,6 +90,7 @@ int renderToFile(const host::HostOptions& options, const CheckedAnswers& answers
   if (!plan) return host::refuse(std::cerr, problem, host::RefusedBy::LaterCheck);
   host::TrackRequest request;
   request.path = options.renderPath;
+  request.sampleRate = options.sampleRate;
   request.answers = answers.keys;
   request.plan = std::move(*plan);
   request.beatCount = answers.beatCount;

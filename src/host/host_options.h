@@ -35,6 +35,8 @@ struct HostOptions {
   AudioChoice audio = AudioChoice::Auto;
   std::string audioDevice;  // with Pulse, Alsa or Jack; empty: the system's default
   std::string wavPath;      // with AudioChoice::Wav
+  // Frames per second of a file written: with --render, or with AudioChoice::Wav.
+  unsigned sampleRate = 48000;
   int volumePercent = 100;  // 0..100
   bool listDevices = false;
   AdapterKind display = AdapterKind::Pages40;

@@ -55,7 +55,7 @@ std::unique_ptr<AudioSink> TerminalHost::openSound(const HostOptions& options,
     case AudioChoice::None:
       return std::make_unique<ProgramPacedSink>();
     case AudioChoice::Wav: {
-      auto wav = std::make_unique<WavAudioSink>(options.wavPath);
+      auto wav = std::make_unique<WavAudioSink>(options.wavPath, options.sampleRate);
       if (!wav->open()) {
         throw std::runtime_error("rhythmate: cannot write the WAV file " + options.wavPath + ": " +
                                  wav->error());

@@ -118,7 +118,11 @@ bool writeAll(int fd, const void* data, std::size_t bytes, std::uint64_t offset)
 }  // namespace
 
 TrackFile::TrackFile(std::string path, unsigned sampleRate, Staging staging)
-    : path_(std::move(path)), rate_(sampleRate), staging_(staging) {
+    : path_(std::move(path)),
+      rate_(sampleRate),
+      staging_(staging),
+      flac_(isFlacPath(path_)),
+      heldFrames_(flac_ ? sampleRate : 0) {
   const std::size_t slash = path_.rfind('/');
   directory_ = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
 }
@@ -149,7 +153,12 @@ bool TrackFile::create() {
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);
   }
-  buffer_.reserve(kBufferFrames);
+  buffer_.reserve(kBufferFrames + heldFrames_);
+  if (flac_) {
+    if (encoder_.open(fd_, rate_)) return true;
+    error_ = encoder_.error();
+    return false;
+  }
   const unsigned char header[kHeaderBytes] = {};
   if (!writeAll(fd_, header, sizeof header, 0)) return fail();
   return true;
@@ -163,7 +172,7 @@ bool TrackFile::append(const float* samples, std::size_t frames) {
   }
   while (frames > 0) {
     const std::size_t filled = buffer_.size();
-    const std::size_t n = std::min(frames, kBufferFrames - filled);
+    const std::size_t n = std::min(frames, kBufferFrames + heldFrames_ - filled);
     buffer_.resize(filled + n);
     std::int16_t* out = buffer_.data() + filled;
     for (std::size_t i = 0; i < n; ++i) {
@@ -173,12 +182,24 @@ bool TrackFile::append(const float* samples, std::size_t frames) {
     samples += n;
     frames -= n;
     frames_ += n;
-    if (buffer_.size() == kBufferFrames && !flush()) return false;
+    if (buffer_.size() == kBufferFrames + heldFrames_ && !flush()) return false;
   }
   return true;
 }
 
+bool TrackFile::flushFlac(std::size_t keep) {
+  const std::size_t encoded = buffer_.size() - std::min(keep, buffer_.size());
+  if (!encoder_.write(buffer_.data(), encoded)) {
+    error_ = encoder_.error();
+    return false;
+  }
+  flushed_ += encoded;
+  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(encoded));
+  return true;
+}
+
 bool TrackFile::flush() {
+  if (flac_) return flushFlac(heldFrames_);
   if (buffer_.empty()) return true;
   static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
   if (!writeAll(fd_, buffer_.data(), buffer_.size() * sizeof(std::int16_t),
@@ -193,6 +214,22 @@ bool TrackFile::flush() {
 bool TrackFile::commit(std::uint64_t frames) {
   if (fd_ < 0) return false;
   if (frames > frames_) frames = frames_;
+  if (flac_) {
+    // Encoded samples cannot be taken back; the held second is far more than the track's
+    // end is ever noticed after its frame.
+    if (frames < flushed_) {
+      error_ = "the end of the track was found after its samples were encoded";
+      return false;
+    }
+    buffer_.resize(static_cast<std::size_t>(frames - flushed_));
+    if (!flushFlac(0)) return false;
+    if (!encoder_.finish()) {
+      error_ = encoder_.error();
+      return false;
+    }
+    if (!replaceableByFile(path_, error_)) return false;
+    return unnamed_ ? linkIntoPlace() : renameIntoPlace();
+  }
   const std::uint64_t unflushed = frames > flushed_ ? frames - flushed_ : 0;
   buffer_.resize(static_cast<std::size_t>(unflushed));
   if (!flush()) return false;
@@ -250,6 +287,7 @@ bool TrackFile::closeFile() {
 }
 
 void TrackFile::discard() {
+  if (encoder_.isOpen()) encoder_.finish();  // into the file about to go, before its close
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

@@ -6,21 +6,21 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/option_table.h"
 #include "host/render/track_file.h"
 #include "host/sim/simulated_host.h"
 
 namespace rhythmate::host {
 namespace {
 
-constexpr unsigned kSampleRate = TrackFile::kSampleRate;
 // Virtual seconds the dialog may take to reach the first click, and the program to quit
 // once the track is complete: far more than either needs.
 constexpr double kLongestStart = 600;
 constexpr double kLongestQuit = 60;
-// Frames kept while the first click of the run is not yet known.
-constexpr std::size_t kPreRollFrames = kSampleRate;
-// How often the progress is told, in frames of music.
-constexpr std::uint64_t kProgressFrames = std::uint64_t{10} * kSampleRate;
+// Seconds of samples kept while the first click of the run is not yet known.
+constexpr std::size_t kPreRollSeconds = 1;
+// How often the progress is told, in seconds of music.
+constexpr std::uint64_t kProgressSeconds = 10;
 
 constexpr char kEscape = 27;
 
@@ -49,7 +49,14 @@ class Render {
  public:
   Render(const TrackRequest& request, SimulatedHost& sim, TrackFile& file, AnsweringKeys& keys,
          const std::function<void(double)>& progress)
-      : request_(request), sim_(sim), file_(file), keys_(keys), progress_(progress) {}
+      : request_(request),
+        sim_(sim),
+        file_(file),
+        keys_(keys),
+        progress_(progress),
+        preRollFrames_(kPreRollSeconds * request.sampleRate),
+        progressFrames_(kProgressSeconds * request.sampleRate),
+        nextProgress_(progressFrames_) {}
 
   void setSource(SampleSource* source) { source_ = source; }
 
@@ -58,8 +65,8 @@ class Render {
     speakerFrames_ += frames;
     if (!started_) {
       preRoll_.insert(preRoll_.end(), samples, samples + frames);
-      if (preRoll_.size() > 2 * kPreRollFrames) {
-        const std::size_t drop = preRoll_.size() - kPreRollFrames;
+      if (preRoll_.size() > 2 * preRollFrames_) {
+        const std::size_t drop = preRoll_.size() - preRollFrames_;
         preRoll_.erase(preRoll_.begin(), preRoll_.begin() + static_cast<std::ptrdiff_t>(drop));
         preRollStart_ += drop;
       }
@@ -68,7 +75,7 @@ class Render {
     keep(samples, from, frames);
     if (request_.seconds && !ended_ && speakerFrames_ >= secondsEnd_) end(secondsEnd_);
     if (progress_ && speakerFrames_ - firstFrame_ >= nextProgress_) {
-      nextProgress_ += kProgressFrames;
+      nextProgress_ += progressFrames_;
       progress_(partDone());
     }
   }
@@ -113,7 +120,7 @@ class Render {
     firstFrame_ = frame;
     if (request_.seconds) {
       secondsEnd_ =
-          frame + static_cast<std::uint64_t>(std::llround(*request_.seconds * kSampleRate));
+          frame + static_cast<std::uint64_t>(std::llround(*request_.seconds * request_.sampleRate));
     }
     const std::size_t skip = static_cast<std::size_t>(frame - preRollStart_);
     if (skip < preRoll_.size()) keep(preRoll_.data() + skip, frame, preRoll_.size() - skip);
@@ -205,7 +212,9 @@ class Render {
   std::uint64_t endFrame_ = 0;
   double endedAt_ = 0;
   bool writeFailed_ = false;
-  std::uint64_t nextProgress_ = kProgressFrames;
+  std::size_t preRollFrames_;
+  std::uint64_t progressFrames_;
+  std::uint64_t nextProgress_;
 };
 
 class RenderTrace : public Trace {
@@ -300,10 +309,10 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
     result.message = "rhythmate: cannot write the track " + request.path + ": " + reason;
     return result;
   };
-  TrackFile file(request.path, kSampleRate);
+  TrackFile file(request.path, request.sampleRate);
   if (!file.create()) return cannotWrite(file.error());
 
-  SimulatedHost sim(kSampleRate);
+  SimulatedHost sim(request.sampleRate);
   sim.recordOnsets(false);
   HostPorts& ports = sim.ports();
   ports.volume = request.volume;
@@ -341,7 +350,8 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   if (render.writeFailed()) {
     if (file.full()) {
       result.exitStatus = 2;
-      result.message = "rhythmate: the track is longer than a WAV file can hold (12 h 25 min)";
+      result.message = "rhythmate: the track is longer than a WAV file can hold (" +
+                       durationText(maxTrackSeconds(request.sampleRate)) + ")";
       return result;
     }
     return cannotWrite(file.error());
@@ -363,7 +373,7 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   }
   if (!file.commit(render.trackFrames())) return cannotWrite(file.error());
   result.frames = render.trackFrames();
-  result.seconds = static_cast<double>(result.frames) / kSampleRate;
+  result.seconds = static_cast<double>(result.frames) / request.sampleRate;
   return result;
 }
 

@@ -11,12 +11,14 @@
 
 #include "host/render/answer_keys.h"
 #include "host/render/track_plan.h"
+#include "host/track_limits.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {
 
 struct TrackRequest {
-  std::string path;                // the WAV file to write
+  std::string path;  // the WAV file to write (FLAC for a path ending in .flac)
+  unsigned sampleRate = kDefaultTrackRate;
   std::vector<KeyStroke> answers;  // the start-up dialog, up to the accent answer
   TrackPlan plan;
   int beatCount = 1;  // beats per bar of the answered rhythm

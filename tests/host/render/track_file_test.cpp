@@ -92,7 +92,7 @@ TEST_F(TrackFileTest, ANodeThatIsNoRegularFileIsNeverReplaced) {
     }
     SCOPED_TRACE(c.name);
     {
-      TrackFile file((dir / c.name).string(), TrackFile::kSampleRate);
+      TrackFile file((dir / c.name).string(), kDefaultTrackRate);
       EXPECT_FALSE(file.create());
       EXPECT_EQ(file.error(), c.error);
     }
@@ -105,7 +105,7 @@ TEST_F(TrackFileTest, ANodeThatIsNoRegularFileIsNeverReplaced) {
 TEST_F(TrackFileTest, ANodeMadeAtThePathDuringTheRenderIsNotReplaced) {
   const fs::path path = dir / "track.wav";
   {
-    TrackFile file(path.string(), TrackFile::kSampleRate);
+    TrackFile file(path.string(), kDefaultTrackRate);
     ASSERT_TRUE(file.create()) << file.error();
     const std::vector<float> samples(4800, 0.5f);
     ASSERT_TRUE(file.append(samples.data(), samples.size()));
@@ -141,7 +141,7 @@ TEST_F(TrackFileTest, TheTrackTakesItsPathOnlyWhenWhole) {
     const fs::path path = dir / "track.wav";
     if (c.oldFile) std::ofstream(path) << "old track";
     const std::size_t before = entries().size();
-    TrackFile file(path.string(), TrackFile::kSampleRate, c.staging);
+    TrackFile file(path.string(), kDefaultTrackRate, c.staging);
     ASSERT_TRUE(file.create()) << file.error();
     EXPECT_EQ(file.unnamed(), c.staging == Staging::Unnamed && unnamedHere);
     const std::vector<float> samples(100000, 0.25f);
@@ -174,7 +174,7 @@ TEST_F(TrackFileTest, TheTrackTakesItsPathOnlyWhenWhole) {
 TEST_F(TrackFileTest, ATrackThatIsNotCommittedLeavesNothing) {
   for (const Staging staging : {Staging::Unnamed, Staging::Named}) {
     {
-      TrackFile file((dir / "track.wav").string(), TrackFile::kSampleRate, staging);
+      TrackFile file((dir / "track.wav").string(), kDefaultTrackRate, staging);
       ASSERT_TRUE(file.create()) << file.error();
       const std::vector<float> samples(1000, 0.5f);
       ASSERT_TRUE(file.append(samples.data(), samples.size()));
@@ -191,7 +191,7 @@ TEST_F(TrackFileTest, ARenderKilledWithSigkillLeavesNothing) {
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
   if (child == 0) {
-    TrackFile file((dir / "track.wav").string(), TrackFile::kSampleRate);
+    TrackFile file((dir / "track.wav").string(), kDefaultTrackRate);
     const std::vector<float> samples(480000, 0.5f);
     const char written =
         file.create() && file.unnamed() && file.append(samples.data(), samples.size()) ? 'y' : 'n';

@@ -155,6 +155,33 @@ TEST(HostOptions, ValuesAtTheLimitsAreTaken) {
   }
 }
 
+// The longest track is a number of frames: as many seconds as they last at the rate, which
+// may be given before or after --seconds.
+TEST(HostOptions, TheRateSetsTheFileAndTheLongestTrack) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    unsigned rate;
+  };
+  const Case taken[] = {
+      {{"--render=t.wav", "--rhythm=4", "--bars=1"}, 48000},
+      {{"--render=t.flac", "--rhythm=4", "--bars=1", "--rate=22050"}, 22050},
+      {{"--render=t.wav", "--rhythm=4", "--bars=1", "--rate", "192000"}, 192000},
+      {{"--audio=wav:live.wav", "--rate=44100"}, 44100},
+      {{"--audio=wav:live.flac", "--rate=96000", "--start"}, 96000},
+      {{"--rate=48000"}, 48000},  // the default goes with any output
+      {{"--rate=48000", "--audio=pulse"}, 48000},
+      // 2^31 - 19 frames: 97391.5 s at 22050 Hz, 11184.8 s at 192000 Hz.
+      {{"--render=t.wav", "--rhythm=4", "--rate=22050", "--seconds=97391"}, 22050},
+      {{"--render=t.wav", "--rhythm=4", "--seconds=97391", "--rate=22050"}, 22050},
+      {{"--render=t.wav", "--rhythm=4", "--seconds=11184.8", "--rate=192000"}, 192000},
+  };
+  for (const Case& c : taken) {
+    const ParsedOptions parsed = parse(c.arguments);
+    ASSERT_TRUE(parsed.options) << c.arguments.back() << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->sampleRate, c.rate) << c.arguments.back();
+  }
+}
+
 TEST(HostOptions, ADefaultGivenAsAValueChangesNothing) {
   const ParsedOptions none = parse({});
   ASSERT_TRUE(none.options);
@@ -231,6 +258,24 @@ TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
       {{"--trace=a", "--trace=b"}, "rhythmate: --trace given twice"},
       {{"--audio=wav:x", "--trace=x"},
        "rhythmate: the trace and the WAV file must be different files"},
+      {{"--rate=22049"}, "rhythmate: bad value for --rate: '22049'"},
+      {{"--rate=192001"}, "rhythmate: bad value for --rate: '192001'"},
+      {{"--rate=44.1k"}, "rhythmate: bad value for --rate: '44.1k'"},
+      {{"--rate=44100.0"}, "rhythmate: bad value for --rate: '44100.0'"},
+      {{"--rate="}, "rhythmate: bad value for --rate: ''"},
+      {{"--rate=44100", "--rate=44100"}, "rhythmate: --rate given twice"},
+      // A device plays at its own rate; the rate is a file's.
+      {{"--rate=44100"}, "rhythmate: --rate needs --render or --audio=wav:PATH"},
+      {{"--rate=96000", "--audio=pulse:sink"},
+       "rhythmate: --rate needs --render or --audio=wav:PATH"},
+      {{"--audio=jack", "--rate=96000"}, "rhythmate: --rate needs --render or --audio=wav:PATH"},
+      {{"--audio=none", "--rate=22050"}, "rhythmate: --rate needs --render or --audio=wav:PATH"},
+      {{"--render=a.wav", "--rhythm=4", "--rate=192000", "--seconds=11185"},
+       "rhythmate: bad value for --seconds: a WAV file holds at most 11184 seconds (3 h 6 min)"},
+      {{"--render=a.flac", "--rhythm=4", "--seconds=44739", "--rate=96000"},
+       "rhythmate: bad value for --seconds: a WAV file holds at most 22369 seconds (6 h 12 min)"},
+      {{"--render=a.wav", "--rhythm=4", "--rate=22050", "--seconds=97392"},
+       "rhythmate: bad value for --seconds: a WAV file holds at most 97391 seconds (27 h 3 min)"},
       {{"--audio=none", "--bogus", "--help"}, "rhythmate: unknown option '--bogus'"},
       // A track is written on the virtual clock: nothing plays live.
       {{"--render=a.wav", "--rhythm=4", "--bars=1", "--trace=t"},

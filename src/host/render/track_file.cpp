@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "host/output_file.h"
+#include "host/sound/silent_samples.h"
 #include "host/sound/wav_format.h"
 
 namespace rhythmate::host {
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = kWavHeaderBytes;
 constexpr std::size_t kBufferFrames = 1 << 16;
+constexpr std::uint64_t kPageBytes = 4096;
 
 // The hidden name of the render in progress, if it has one, for the signal handler: an
 // interrupted render removes it before it ends. A file without a name needs no such care.
@@ -175,10 +177,16 @@ bool TrackFile::append(const float* samples, std::size_t frames) {
     const std::size_t n = std::min(frames, kBufferFrames + heldFrames_ - filled);
     buffer_.resize(filled + n);
     std::int16_t* out = buffer_.data() + filled;
-    for (std::size_t i = 0; i < n; ++i) {
-      // Most of a track is silence between the clicks.
-      out[i] = samples[i] == 0.0f ? std::int16_t{0} : pcmOf(samples[i]);
+    std::size_t i = 0;
+    // Most of a track is silence between the clicks.
+    for (; i + kSilenceGroup <= n; i += kSilenceGroup) {
+      if (silentGroup(samples + i)) {
+        std::fill_n(out + i, kSilenceGroup, std::int16_t{0});
+      } else {
+        for (std::size_t j = i; j < i + kSilenceGroup; ++j) out[j] = pcmOf(samples[j]);
+      }
     }
+    for (; i < n; ++i) out[i] = samples[i] == 0.0f ? std::int16_t{0} : pcmOf(samples[i]);
     samples += n;
     frames -= n;
     frames_ += n;
@@ -198,15 +206,34 @@ bool TrackFile::flushFlac(std::size_t keep) {
   return true;
 }
 
+bool TrackFile::writeRun(std::size_t from, std::size_t to) {
+  if (from == to) return true;
+  return writeAll(fd_, buffer_.data() + from, (to - from) * sizeof(std::int16_t),
+                  kHeaderBytes + (flushed_ + from) * sizeof(std::int16_t));
+}
+
 bool TrackFile::flush() {
   if (flac_) return flushFlac(heldFrames_);
   if (buffer_.empty()) return true;
   static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-  if (!writeAll(fd_, buffer_.data(), buffer_.size() * sizeof(std::int16_t),
-                kHeaderBytes + flushed_ * sizeof(std::int16_t))) {
-    return fail();
+  // Pages of silence are not written: they stay holes, which read as zeros, and the commit
+  // gives the file its whole length. An hour at a high rate is mostly silence.
+  const std::size_t count = buffer_.size();
+  std::size_t runStart = 0;  // the samples from here to `at` wait to be written
+  std::size_t at = 0;
+  while (at < count) {
+    const std::uint64_t offset = kHeaderBytes + (flushed_ + at) * sizeof(std::int16_t);
+    const std::size_t inPage = static_cast<std::size_t>(kPageBytes - offset % kPageBytes) / 2;
+    const std::size_t end = std::min(count, at + std::max<std::size_t>(inPage, 1));
+    const bool silent = std::all_of(buffer_.begin() + static_cast<std::ptrdiff_t>(at),
+                                    buffer_.begin() + static_cast<std::ptrdiff_t>(end),
+                                    [](std::int16_t sample) { return sample == 0; });
+    if (silent && !writeRun(runStart, at)) return fail();
+    at = end;
+    if (silent) runStart = at;
   }
-  flushed_ += buffer_.size();
+  if (!writeRun(runStart, count)) return fail();
+  flushed_ += count;
   buffer_.clear();
   return true;
 }

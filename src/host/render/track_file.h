@@ -54,8 +54,11 @@ class TrackFile {
 
  private:
   bool flush();
-  bool flushFlac(std::size_t keep);  // encodes all but the last `keep` frames of the buffer
-  bool fail();                       // keeps the reason of errno
+  bool flushFlac(std::size_t keep);
+  bool writeRun(std::size_t from,
+                std::size_t to);  // samples of the buffer, at their place  // encodes all but the
+                                  // last `keep` frames of the buffer
+  bool fail();                    // keeps the reason of errno
   bool linkIntoPlace();
   bool renameIntoPlace();  // the file by its hidden name; closes it first
   bool closeFile();

@@ -251,6 +251,22 @@ else
     "rhythmate: cannot write the track $small/full.wav: No space left on device" "$(cat "$err")"
   check_equal "a full disk: no file left" "" "$(cat "$E2E_WORK/left")"
 fi
+# A FLAC track packs silence: 400 bars pass 64 KB.
+sed -i 's/full\.wav/full.flac/; s/--bars=8/--bars=400/' "$E2E_WORK/full.sh"
+if unshare -rm true 2>/dev/null; then
+  unshare -rm bash "$E2E_WORK/full.sh"
+else
+  bash "$E2E_WORK/full.sh"
+fi
+status=$?
+if ((status == 99)); then
+  fail "no tmpfs could be mounted for the full disk"
+else
+  check_equal "a full disk, FLAC: exit status" 1 "$status"
+  check_equal "a full disk, FLAC: the line on stderr" \
+    "rhythmate: cannot write the track $small/full.flac: No space left on device" "$(cat "$err")"
+  check_equal "a full disk, FLAC: no file left" "" "$(cat "$E2E_WORK/left")"
+fi
 (ulimit -f 100; render --render="$tracks/limited.wav" --rhythm="-4 4 6" --bars=64
   echo "$status" >"$E2E_WORK/limited-status")
 check_equal "a file size limit: exit status" 1 "$(cat "$E2E_WORK/limited-status")"

@@ -12,6 +12,18 @@ namespace {
 // into a few bytes per block, and the clicks gain little from a slower search.
 constexpr double kCompressionLevel = 0.0;
 
+// libsndfile's words for a failure, as the system's own where the system failed: "System
+// error : No space left on device." becomes "No space left on device", as a WAV track says.
+std::string reasonOf(const char* message) {
+  std::string reason = message != nullptr ? message : "unknown error";
+  constexpr std::string_view kSystem = "System error : ";
+  if (reason.rfind(kSystem, 0) == 0) {
+    reason.erase(0, kSystem.size());
+    if (!reason.empty() && reason.back() == '.') reason.pop_back();
+  }
+  return reason;
+}
+
 }  // namespace
 
 bool isFlacPath(std::string_view path) {
@@ -33,7 +45,7 @@ bool FlacEncoder::open(int fd, unsigned sampleRate) {
   info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
   file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
   if (file_ == nullptr) {
-    error_ = sf_strerror(nullptr);
+    error_ = reasonOf(sf_strerror(nullptr));
     return false;
   }
   double level = kCompressionLevel;
@@ -45,7 +57,7 @@ bool FlacEncoder::write(const std::int16_t* samples, std::size_t frames) {
   if (file_ == nullptr) return false;
   const auto wanted = static_cast<sf_count_t>(frames);
   if (sf_write_short(file_, samples, wanted) != wanted) {
-    error_ = sf_strerror(file_);
+    error_ = reasonOf(sf_strerror(file_));
     return false;
   }
   return true;
@@ -57,7 +69,7 @@ bool FlacEncoder::finish() {
   const int status = sf_close(file_);
   file_ = nullptr;
   if (status != 0) {
-    error_ = sf_error_number(status);
+    error_ = reasonOf(sf_error_number(status));
     return false;
   }
   return true;

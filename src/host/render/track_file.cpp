@@ -177,16 +177,24 @@ bool TrackFile::append(const float* samples, std::size_t frames) {
     const std::size_t n = std::min(frames, kBufferFrames + heldFrames_ - filled);
     buffer_.resize(filled + n);
     std::int16_t* out = buffer_.data() + filled;
-    std::size_t i = 0;
     // Most of a track is silence between the clicks.
-    for (; i + kSilenceGroup <= n; i += kSilenceGroup) {
-      if (silentGroup(samples + i)) {
-        std::fill_n(out + i, kSilenceGroup, std::int16_t{0});
+    std::size_t i = 0;
+    while (i < n) {
+      if (i + kSilenceRun <= n && zeroRun(samples + i)) {
+        std::memset(out + i, 0, kSilenceRun * sizeof(std::int16_t));
+        i += kSilenceRun;
+      } else if (i + kSilenceGroup <= n) {
+        if (silentGroup(samples + i)) {
+          std::memset(out + i, 0, kSilenceGroup * sizeof(std::int16_t));
+        } else {
+          for (std::size_t j = i; j < i + kSilenceGroup; ++j) out[j] = pcmOf(samples[j]);
+        }
+        i += kSilenceGroup;
       } else {
-        for (std::size_t j = i; j < i + kSilenceGroup; ++j) out[j] = pcmOf(samples[j]);
+        out[i] = samples[i] == 0.0f ? std::int16_t{0} : pcmOf(samples[i]);
+        ++i;
       }
     }
-    for (; i < n; ++i) out[i] = samples[i] == 0.0f ? std::int16_t{0} : pcmOf(samples[i]);
     samples += n;
     frames -= n;
     frames_ += n;
@@ -225,9 +233,14 @@ bool TrackFile::flush() {
     const std::uint64_t offset = kHeaderBytes + (flushed_ + at) * sizeof(std::int16_t);
     const std::size_t inPage = static_cast<std::size_t>(kPageBytes - offset % kPageBytes) / 2;
     const std::size_t end = std::min(count, at + std::max<std::size_t>(inPage, 1));
-    const bool silent = std::all_of(buffer_.begin() + static_cast<std::ptrdiff_t>(at),
-                                    buffer_.begin() + static_cast<std::ptrdiff_t>(end),
-                                    [](std::int16_t sample) { return sample == 0; });
+    bool silent = true;
+    for (std::size_t from = at; silent && from < end; from += kSilenceRun) {
+      silent = from + kSilenceRun <= end
+                   ? zeroRun(buffer_.data() + from)
+                   : std::all_of(buffer_.begin() + static_cast<std::ptrdiff_t>(from),
+                                 buffer_.begin() + static_cast<std::ptrdiff_t>(end),
+                                 [](std::int16_t sample) { return sample == 0; });
+    }
     if (silent && !writeRun(runStart, at)) return fail();
     at = end;
     if (silent) runStart = at;

@@ -93,6 +93,15 @@ TEST_F(FlacAudioSinkTest, WritesTheClicksAtTheirFramesAndTakesThePathWhenFinishe
   EXPECT_NEAR(*std::max_element(samples.begin(), samples.end()), 0.3 * 32767, 1);
 }
 
+TEST(FlacPath, OnlyAPathEndingInDotFlacIsFlac) {
+  for (const char* path : {"a.flac", "dir/A.FLAC", "take.Flac", ".flac", "x.wav.flac"}) {
+    EXPECT_TRUE(isFlacPath(path)) << path;
+  }
+  for (const char* path : {"a.wav", "flac", "a.fla", "a.flac.wav", "a.flac/", "a_flac", ""}) {
+    EXPECT_FALSE(isFlacPath(path)) << path;
+  }
+}
+
 TEST_F(FlacAudioSinkTest, APathThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   FlacAudioSink missingFolder((dir / "no-such-folder" / "out.flac").string(), 48000);
   EXPECT_FALSE(missingFolder.open());

@@ -3,9 +3,10 @@
 // what one second of audio costs in processor time.
 //
 // Then renders an hour of "-4 4 6" from 120 with an accelerando through the program's own
-// --render (the rhythmate binary beside this one, or the path given as the argument) and
-// prints how much faster than real time the whole program writes the track, and its peak
-// resident memory.
+// --render (the rhythmate binary beside this one, or the path given as the argument), as a
+// WAV and as a FLAC file at each of 22050, 44100, 48000, 96000 and 192000 Hz, and prints how
+// much faster than real time the whole program writes each track, and its peak resident
+// memory.
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,8 +30,9 @@ double processSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Runs `rhythmate --render=...` for an hour of track; prints its speed and peak memory.
-int benchRenderOption(const std::string& binary) {
+// Runs `rhythmate --render=...` for an hour of track into a file of that name at that rate;
+// prints its speed and peak memory.
+int benchRenderOption(const std::string& binary, const std::string& name, unsigned rate) {
   constexpr double kTrackSeconds = 3600;
   char pattern[] = "/tmp/rhythmate-render-bench.XXXXXX";
   if (mkdtemp(pattern) == nullptr) {
@@ -38,12 +40,14 @@ int benchRenderOption(const std::string& binary) {
     return 1;
   }
   const std::filesystem::path dir = pattern;
+  const std::filesystem::path track = dir / name;
   std::vector<std::string> arguments = {binary,
-                                        "--render=" + (dir / "hour.wav").string(),
+                                        "--render=" + track.string(),
                                         "--rhythm=-4 4 6",
                                         "--tempo=120",
                                         "--seconds=3600",
-                                        "--at=1:5>"};
+                                        "--at=1:5>",
+                                        "--rate=" + std::to_string(rate)};
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
@@ -60,18 +64,17 @@ int benchRenderOption(const std::string& binary) {
   wait4(child, &status, 0, &usage);
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  const auto bytes = std::filesystem::exists(dir / "hour.wav")
-                         ? std::filesystem::file_size(dir / "hour.wav")
-                         : std::uintmax_t{0};
+  const auto bytes =
+      std::filesystem::exists(track) ? std::filesystem::file_size(track) : std::uintmax_t{0};
   std::filesystem::remove_all(dir);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "%s --render failed (status %d)\n", binary.c_str(), status);
     return 1;
   }
-  std::printf("--render of an hour of \"-4 4 6\" from 120 with an accelerando (5 per beat):\n");
-  std::printf("  %.0f s of track (%.1f MB) in %.3f s: %.0fx faster than real time\n", kTrackSeconds,
+  std::printf("  %-5s %6u Hz: %.0f s of track (%7.1f MB) in %.3f s, %5.0fx faster than real time,",
+              track.extension().string().substr(1).c_str(), rate, kTrackSeconds,
               static_cast<double>(bytes) / 1e6, wall, kTrackSeconds / wall);
-  std::printf("  CPU time %.3f s, peak resident memory %.1f MB\n",
+  std::printf(" CPU %.3f s, peak memory %.1f MB\n",
               static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6,
               static_cast<double>(usage.ru_maxrss) / 1024.0);
@@ -127,5 +130,11 @@ int main(int argc, char** argv) {
       argc > 1
           ? argv[1]
           : (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "rhythmate").string();
-  return benchRenderOption(binary);
+  std::printf("--render of an hour of \"-4 4 6\" from 120 with an accelerando (5 per beat):\n");
+  for (const char* name : {"hour.wav", "hour.flac"}) {
+    for (const unsigned rate : {22050u, 44100u, 48000u, 96000u, 192000u}) {
+      if (benchRenderOption(binary, name, rate) != 0) return 1;
+    }
+  }
+  return 0;
 }

@@ -30,7 +30,7 @@ mirror="${RHYTHMATE_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
 jobs="${RHYTHMATE_JOBS:-$(nproc)}"
 complete_mark="$root/var/lib/rhythmate-root-complete"
 # What setup.sh builds with, and the unit tests' own.
-packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libpulse-dev libasound2-dev
+packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libpulse-dev libasound2-dev libsndfile1-dev
   googletest libgtest-dev libgmock-dev)
 mkdir -p "$logs"
 

@@ -44,26 +44,15 @@ for role in HOST_ROLES:
     ALLOWED[role] = {role, "host", "platform"}
 
 # The cross-calls between subsystems that the design makes: (from, to), each with its reason.
-# The pages draw their own fields from the state in core/, so the arrows into main_pages/ are
-# the owners of a value asking for its field to be redrawn.
+# The pages draw their own fields from the state in core/: the owners of a value mark its
+# fields due in core/due_fields.h, and the drawer frame/ installs draws them, so no subsystem
+# calls a page folder.
 SUBSYSTEM_CALLS = {
-    # A tempo change moves the pendulum's weight and redraws the Blink page's tempo before a
-    # keyboard-guard read and the tempo message, which is written onto those same video
-    # pages, in the beat work as well as after a key.
-    ("engine", "beat_pages"),
     # A bar start feeds the statistics and the load supervision; the tempo keys ask the
     # keyboard guard whether another key already waits.
     ("engine", "supervision"),
-    # The Main page's tempo, bar time, direction and correction fields are drawn where the
-    # change happens: between keyboard-guard reads, in the colours the change leaves in force,
-    # or (the correction) with the drawing recording the value shown that the next step reads.
-    ("engine", "main_pages"),
     # The statistics and the supervision read and steer the tempo and the run.
     ("supervision", "engine"),
-    # The statistics box and the run-state panel are drawn as a bar start and the load
-    # checks change them, interleaved with the page announcement and the messages in an
-    # order and colours the next draw relies on.
-    ("supervision", "main_pages"),
 }
 
 # The calls between the host's roles that the design makes: (from, to), each with its reason.

@@ -19,8 +19,8 @@ fast=0
 jobs="${RHYTHMATE_JOBS:-$(nproc)}"
 logs="build/test-logs"
 
-build_packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libpulse-dev libasound2-dev)
-test_packages=(lintian googletest libgtest-dev libgmock-dev tmux strace pulseaudio pulseaudio-utils "$(jack_server_package)" faketime python3 clang clang-format clang-tidy dpkg-dev man-db groff-base desktop-file-utils)
+build_packages=(cmake g++ make pkg-config libncurses-dev librtaudio-dev libpulse-dev libasound2-dev libsndfile1-dev)
+test_packages=(lintian googletest libgtest-dev libgmock-dev flac tmux strace pulseaudio pulseaudio-utils "$(jack_server_package)" faketime python3 clang clang-format clang-tidy dpkg-dev man-db groff-base desktop-file-utils)
 test_packages+=(xvfb xterm xdotool)  # a real terminal window that resizes, on a virtual display
 ensure_packages "${build_packages[@]}" "${test_packages[@]}" || exit 1
 # The clang runtime is named by the clang version, known once clang is there.

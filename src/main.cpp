@@ -116,6 +116,11 @@ host::AnsweringKeys* typeAnswers(HostPorts& ports, const host::HostOptions& opti
   return &host::typeInto(ports, keys);
 }
 
+// What the program takes from the options as it starts, live and in a track alike.
+ProgramSettings programSettings(const host::HostOptions& options) {
+  return ProgramSettings{.countInBars = options.countInBars};
+}
+
 // "rendering PATH: 42%" on one line of stderr, once the render has taken a second.
 class RenderProgress {
  public:
@@ -145,16 +150,18 @@ int renderToFile(const host::HostOptions& options, const CheckedAnswers& answers
   if (!plan) return host::refuse(std::cerr, problem, host::RefusedBy::LaterCheck);
   host::TrackRequest request;
   request.path = options.renderPath;
+  request.sampleRate = options.sampleRate;
   request.answers = answers.keys;
   request.plan = std::move(*plan);
   request.beatCount = answers.beatCount;
   request.bars = options.renderBars;
   request.seconds = options.renderSeconds;
   request.volume = options.volumePercent / 100.0;
+  request.countInBars = options.countInBars;
   const auto program = [&options](HostPorts& ports, host::AnsweringKeys& keys) {
     Pc pc(ports, options.display);
     keys.setTaken([&pc] { return pc.keyboard().waiting() == 0; });
-    const ProgramResult result = runProgram(pc);
+    const ProgramResult result = runProgram(pc, programSettings(options));
     if (result.exitStatus == 0) return std::string();
     return result.errorLine.empty()
                ? "rhythmate: the program ended with status " + std::to_string(result.exitStatus)
@@ -193,7 +200,7 @@ int run(const host::HostOptions& options, const CheckedAnswers& answers) {
   try {
     Pc pc(terminal.ports(), options.display);
     if (answering) answering->setTaken([&pc] { return pc.keyboard().waiting() == 0; });
-    result = runProgram(pc);
+    result = runProgram(pc, programSettings(options));
   } catch (const ProgramError& error) {
     failure = "Error " + std::to_string(error.number()) + " on line " +
               std::to_string(error.place()) + " ; notify author.";

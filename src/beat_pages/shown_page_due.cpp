@@ -3,6 +3,8 @@
 #include "beat_pages/beat_indicators.h"
 #include "core/context.h"
 #include "core/page_ids.h"
+#include "core/page_switching.h"
+#include "core/screen.h"
 
 namespace rhythmate {
 
@@ -12,6 +14,18 @@ void drawDueShownPage(Context& ctx) {
   if (page == kMetronomePage) selectPendulumPage(ctx);
   if (page == kBlinkPage) updateBlinkPage(ctx);
   ctx.due.shownPage = ShownPageDue{};
+}
+
+void drawMarkedBeatPageFields(Context& ctx) {
+  const BeatPagesNow due = ctx.due.beatPagesNow;
+  ctx.due.beatPagesNow = BeatPagesNow{};
+  if (due.pendulumWeight) updatePendulumWeight(ctx);
+  if (due.blinkTempo) {
+    selectPage(ctx, kDosVideoPage);
+    applyPreset(ctx, kHighlight);
+    showBlinkTempo(ctx);
+    returnToMainPage(ctx);
+  }
 }
 
 }  // namespace rhythmate

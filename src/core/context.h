@@ -10,6 +10,7 @@
 #include "core/frame_state.h"
 #include "core/rhythm_model.h"
 #include "core/supervision_state.h"
+#include "core/tap_tempo_state.h"
 #include "core/text_stream.h"
 #include "platform/pc.h"
 
@@ -26,6 +27,7 @@ struct Context {
   EngineState engine;
   TempoState tempo;
   AutoTempoState autoTempo;
+  TapTempoState taps;
   RhythmPageState rhythmPage;
   PendulumState pendulum;
   BarStatistics stats;

@@ -48,6 +48,12 @@ struct EngineState {
   bool finishPending = false;
   bool trapMode = false;
   std::string statusText = "  Pause  ";
+  // The count-in: bars in the run's rhythm and tempo before its first bar, accented on
+  // their downbeat only; nothing is counted or measured in them.
+  int countInBars = 0;         // given at start-up, 0 to 4
+  int countInLeft = 0;         // count-in bars whose downbeat is still to be queued
+  bool countInQueued = false;  // the bar now being queued belongs to the count-in
+  bool countingIn = false;     // from the SPACE that starts a run until its first bar begins
 };
 
 // lineDirection that no direction matches: the next applyTempo builds the tempo line afresh.

@@ -12,6 +12,10 @@ namespace rhythmate {
 
 struct Context;
 
+// The Main page's statistics box: labels start in this column, values in the next.
+inline constexpr int kStatsLabelColumn = 23;
+inline constexpr int kStatsValueColumn = 32;
+
 // Cursor to (row, column) of the layout: columnOffset is added to the column.
 void at(Context& ctx, int row, int column);
 // at() and then write the UTF-8 literal (converted to CP437) without a line end.

@@ -34,13 +34,22 @@ bool pageWithoutMessageLine(const Context& ctx) {
   return page < 0 || page == kBlinkPage || page == kPlayPage;
 }
 
-bool beatIsAccented(const Context& ctx, int beat) {
+namespace {
+
+bool rhythmAccents(const Context& ctx, int beat) {
   return ctx.rhythm.accentsOn && (beat == 1 || ctx.rhythm.beatInterval[beat] < 0);
+}
+
+}  // namespace
+
+bool beatIsAccented(const Context& ctx, int beat) {
+  if (ctx.engine.countingIn) return beat == 1;
+  return rhythmAccents(ctx, beat);
 }
 
 int clickLevel(const Context& ctx, int beat) {
   if (!ctx.engine.soundOn) return 1;
-  return beatIsAccented(ctx, beat) ? 3 : 2;
+  return rhythmAccents(ctx, beat) ? 3 : 2;
 }
 
 }  // namespace rhythmate

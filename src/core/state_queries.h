@@ -20,9 +20,11 @@ bool queueBehind(const Context& ctx);
 bool queueBusyOrIdle(const Context& ctx);
 // The page in view has no message line: the 'DOS', Blink and Play pages.
 bool pageWithoutMessageLine(const Context& ctx);
-// With accents on: beat 1 and every beat written with a minus sign.
+// With accents on: beat 1 and every beat written with a minus sign. While a run counts in,
+// the beats shown are the count-in's: its downbeat alone, as it sounds.
 bool beatIsAccented(const Context& ctx, int beat);
-// The click a beat sounds: 1 silent, 2 plain, 3 accented; when it is queued or listed.
+// The click a beat of the rhythm sounds: 1 silent, 2 plain, 3 accented; when it is queued or
+// listed.
 int clickLevel(const Context& ctx, int beat);
 
 }  // namespace rhythmate

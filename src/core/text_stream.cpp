@@ -55,7 +55,7 @@ const Lines kHelpPage = {
     "+|-:statistics on/off╚══════════════════",
     "A: accent 1st and negative beats on/off",
     "",
-    "",
+    "T: tap tempo (2+ taps, under 2 s apart)",
     "<|>: auto-decr./incr. tempo;   >|<: stop",
     "=|0..9|B: (re)set/add de/incr. /bar/beat",
     "",

@@ -12,7 +12,6 @@
 #include "core/screen.h"
 #include "core/state_queries.h"
 #include "engine/tempo_control.h"
-#include "main_pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "platform/mml_parser.h"
 
@@ -27,7 +26,8 @@ void startChange(Context& ctx, int direction, const char* suffix) {
   AutoTempoState& autoTempo = ctx.autoTempo;
   autoTempo.autoChange = direction;
   autoTempo.autoSuffix = cp437(suffix);
-  showDirection(ctx);
+  ctx.due.mainPageNow.direction = true;
+  drawMarkedFields(ctx);
   rebuildTempoLine(ctx);
 }
 
@@ -36,7 +36,8 @@ void startChange(Context& ctx, int direction, const char* suffix) {
 void setConstant(Context& ctx) {
   ctx.autoTempo.autoChange = 0;
   ctx.autoTempo.autoSuffix.clear();
-  showDirection(ctx);  // in the style in force: style 3 after a stop at a limit
+  ctx.due.mainPageNow.direction = true;
+  drawMarkedFields(ctx);  // in the style in force: style 3 after a stop at a limit
 }
 
 void startAccelerando(Context& ctx) {
@@ -72,7 +73,8 @@ bool stepAutoChange(TempoState& tempo, const AutoTempoState& autoTempo, bool las
 void initAutoChange(Context& ctx) {
   ctx.autoTempo.autoAmount = 1;
   setConstant(ctx);
-  showAmountUnit(ctx);
+  ctx.due.mainPageNow.amountUnit = true;
+  drawMarkedFields(ctx);
 }
 
 void amountDigit(Context& ctx, int digit) {
@@ -127,7 +129,8 @@ void applyCorrection(Context& ctx) {
   limitCorrection(autoTempo, ctx.tempo);
   if (autoTempo.shownCorrection != autoTempo.tempoCorrection) {
     makeTempoText(ctx.tempo, autoTempo);
-    showCorrection(ctx);
+    ctx.due.mainPageNow.correction = true;
+    drawMarkedFields(ctx);
   }
 }
 

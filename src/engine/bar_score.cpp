@@ -52,8 +52,20 @@ void buildBarScore(Context& ctx) {
   for (int beat = 1; beat <= ctx.rhythm.beatCount; ++beat) buildBeatRests(ctx, beat);
 }
 
+namespace {
+
+// A count-in bar's click: its downbeat accented, whatever the accent switch says, so the
+// bars can be counted; its other beats plain, whatever the rhythm accents.
+int countInClickLevel(const Context& ctx, int beat) {
+  if (!ctx.engine.soundOn) return 1;
+  return beat == 1 ? 3 : 2;
+}
+
+}  // namespace
+
 std::string beatText(const Context& ctx, int beat) {
-  return "MBMST" + ctx.tempo.tempoText + ctx.engine.clickText[clickLevel(ctx, beat)] +
+  const int click = ctx.engine.countInQueued ? countInClickLevel(ctx, beat) : clickLevel(ctx, beat);
+  return "MBMST" + ctx.tempo.tempoText + ctx.engine.clickText[click] +
          ctx.rhythm.beatRestText[beat];
 }
 

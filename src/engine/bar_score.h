@@ -23,7 +23,8 @@ void buildBarScore(Context& ctx);
 // Fills the pauses of one beat of the accepted rhythm.
 void buildBeatRests(Context& ctx, int beat);
 
-// The whole text that sounds the beat: mode, tempo, click and pauses.
+// The whole text that sounds the beat: mode, tempo, click and pauses; while a count-in bar
+// is queued, with the count-in's click.
 std::string beatText(const Context& ctx, int beat);
 
 }  // namespace rhythmate

@@ -12,8 +12,6 @@
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/tempo_control.h"
-#include "main_pages/main_page.h"
-#include "main_pages/main_page_fields.h"
 #include "platform/cp437.h"
 #include "supervision/bar_statistics.h"
 #include "supervision/load_supervision.h"
@@ -51,14 +49,47 @@ void queueWholeRestChunk(Context& ctx) {
   advanceBeat(ctx);
 }
 
+// A bar of the count-in begins: queued on the run's grid like any bar, but its start is not
+// watched for and it is not counted. The first note of the first begins at once.
+void queueCountInBar(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  const bool first = engine.countInLeft == engine.countInBars;
+  engine.countInLeft -= 1;
+  engine.countInQueued = true;
+  queueBeat(ctx);
+  if (first) engine.queueThreshold += 1;  // the beat counts as begun at once
+  checkLateSteps(ctx);
+  afterBeatQueued(ctx);
+}
+
+// The run's first bar has begun after its count-in: the timing starts from this bar start,
+// and the bars are counted from it, as from the first bar of a run without a count-in.
+void endCountIn(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  engine.countingIn = false;
+  engine.barStartArmed = false;
+  ctx.pc.music().queueLowOff();
+  startTiming(ctx.stats, ctx.load);
+  engine.barNumber = engine.barsQueued;
+  engine.barStarted = true;
+  ctx.due.mainPage.countInPanel = true;
+  traceEvent(ctx, "bar-start", static_cast<int>(engine.barNumber));
+}
+
 // Beat 1: a bar begins. Its start is caught by polling or by the low-queue handler, except
 // in the first bar of a run, whose first note begins at once and starts the timing itself.
 void queueFirstBeat(Context& ctx) {
   EngineState& engine = ctx.engine;
   MusicQueue& music = ctx.pc.music();
   if (engine.barsQueued > 1 && !barPending(ctx)) correctTempo(ctx);
+  if (engine.countInLeft > 0) {
+    queueCountInBar(ctx);
+    return;
+  }
+  engine.countInQueued = false;
   queueBeat(ctx);
-  const bool runStarts = engine.runState == Run && engine.barsQueued == 0;
+  // After a count-in the first bar's downbeat follows on the grid: its start is caught.
+  const bool runStarts = engine.runState == Run && engine.barsQueued == 0 && !engine.countingIn;
   if (runStarts) {
     ctx.stats.clockNow = ctx.pc.clock().clockSeconds();
     startTiming(ctx.stats, ctx.load);
@@ -83,6 +114,17 @@ void queueFirstBeat(Context& ctx) {
   } else {
     music.queueLowOn();
   }
+}
+
+// A new run with a count-in: its bars come first, and no bar of the run is counted yet.
+void startCountIn(Context& ctx) {
+  EngineState& engine = ctx.engine;
+  engine.countInLeft = engine.countInBars;
+  engine.countInQueued = false;
+  engine.countingIn = engine.countInBars > 0;
+  if (!engine.countingIn) return;
+  engine.barNumber = 0;
+  ctx.due.mainPage.countInPanel = true;
 }
 
 }  // namespace
@@ -130,7 +172,9 @@ void checkLateSteps(Context& ctx) {
 void afterBeatQueued(Context& ctx) {
   EngineState& engine = ctx.engine;
   engine.beatStepDue = true;
-  if (stepAutoChange(ctx.tempo, ctx.autoTempo, engine.nextBeat == ctx.rhythm.beatCount)) {
+  // The count-in keeps the run's tempo: an automatic change steps from the first bar on.
+  if (!engine.countInQueued &&
+      stepAutoChange(ctx.tempo, ctx.autoTempo, engine.nextBeat == ctx.rhythm.beatCount)) {
     applyTempo(ctx);
   }
   engine.beatQueued = engine.nextBeat;
@@ -153,10 +197,11 @@ void advanceBeat(Context& ctx) {
   EngineState& engine = ctx.engine;
   if (liveStatsOnMainPage(ctx)) {
     if (extraWholeRests(ctx, engine.nextBeat) > 0) {
-      showRestMarker(ctx);
+      ctx.due.mainPageNow.restMarker = true;
     } else if (extraWholeRests(ctx, engine.currentBeat) > 0) {
-      clearRestMarker(ctx);
+      ctx.due.mainPageNow.restMarkerCleared = true;
     }
+    drawMarkedFields(ctx);  // before the chunk count moves on
   }
   engine.restChunk += 1;
   if (engine.restChunk > chunksAfter(extraWholeRests(ctx, engine.nextBeat))) engine.restChunk = 0;
@@ -165,6 +210,10 @@ void advanceBeat(Context& ctx) {
 
 void onBarStart(Context& ctx) {
   EngineState& engine = ctx.engine;
+  if (engine.countingIn) {
+    endCountIn(ctx);
+    return;
+  }
   if (!measureBar(engine, ctx.stats, ctx.rhythm, ctx.tempo)) ctx.pc.beep();  // nothing to measure
   engine.barStartArmed = false;
   ctx.pc.music().queueLowOff();
@@ -191,15 +240,20 @@ void lowQueueHandler(Context& ctx) {
 
 void stepRunState(Context& ctx) {
   EngineState& engine = ctx.engine;
-  // Pause and Cancel go to Run, Run to Finish, Finish to Reset, Reset to Cancel.
-  engine.runState = static_cast<RunState>((engine.runState - 1) % 4 + 2);
+  // Pause and Cancel go to Run, Run to Finish, Finish to Reset, Reset to Cancel; during the
+  // count-in, before any bar to finish, Run goes to Cancel.
+  engine.runState =
+      engine.countingIn ? Cancel : static_cast<RunState>((engine.runState - 1) % 4 + 2);
   // The run's first beat is shown when it is heard: nothing of it before the sound can play.
   if (engine.runState == Run) ctx.pc.awaitSound();
-  drawStatePanel(ctx);
+  ctx.due.mainPageNow.statePanel = true;
   if (engine.runState == Run) {
     engine.barsQueued = 0;
     engine.pendulumRight = true;
-    showTimerLabel(ctx);
+    ctx.due.mainPageNow.timerLabel = true;
+  }
+  drawMarkedFields(ctx);
+  if (engine.runState == Run) {
     ctx.stats.actualTempo = 0;
     if (ctx.tempo.tempo >= ctx.load.statsThreshold) {
       suppressStatistics(ctx, SuppressionReason::Tempo);
@@ -209,8 +263,10 @@ void stepRunState(Context& ctx) {
     engine.nextBeat = 1;
     ctx.stats.missedTimingAge = 0;
     engine.beatStepLate = false;
-    showMainTempo(ctx);
+    ctx.due.mainPageNow.mainTempo = true;
+    drawMarkedFields(ctx);
     ctx.due.rhythmPage.beatLabel = true;
+    startCountIn(ctx);
   } else if (engine.runState == Cancel) {
     cancelRun(ctx);
   }
@@ -220,7 +276,8 @@ void cancelRun(Context& ctx) {
   ctx.pc.music().queueLowOff();
   ctx.pc.music().stopSound();
   clearRunFlags(ctx.engine);
-  clearRestMarker(ctx);
+  ctx.due.mainPageNow.restMarkerCleared = true;
+  drawMarkedFields(ctx);
   ctx.engine.statusText = "Cancelled";
   ctx.due.rhythmPage.statusText = true;
 }
@@ -230,6 +287,9 @@ void clearRunFlags(EngineState& engine) {
   engine.finishPending = false;
   engine.beatStepDue = false;
   engine.beatDisplayDue = false;
+  engine.countInLeft = 0;
+  engine.countInQueued = false;
+  engine.countingIn = false;
 }
 
 void prepareRun(Context& ctx) {
@@ -261,10 +321,11 @@ void setTrapCaption(Context& ctx) {
 
 void refreshStatisticsForState(Context& ctx) {
   if (ctx.engine.runState == Pause && ctx.engine.barNumber > 0) {
-    showTimerAndBarTime(ctx);
+    ctx.due.mainPageNow.timerAndBarTime = true;
   } else if (ctx.engine.runState == Cancel) {
-    showNominalBarTime(ctx);
+    ctx.due.mainPageNow.nominalBarTime = true;
   }
+  drawMarkedFields(ctx);
 }
 
 void showPauseStatus(Context& ctx) {

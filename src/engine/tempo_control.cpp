@@ -6,7 +6,6 @@
 #include <limits>
 #include <string>
 
-#include "beat_pages/beat_indicators.h"
 #include "core/context.h"
 #include "core/message_keys.h"
 #include "core/message_line.h"
@@ -19,7 +18,6 @@
 #include "core/standard_lines.h"
 #include "core/state_queries.h"
 #include "engine/auto_tempo.h"
-#include "main_pages/main_page_fields.h"
 #include "platform/mml_parser.h"
 #include "platform/scan_codes.h"
 #include "supervision/keyboard_guard.h"
@@ -61,13 +59,6 @@ void showTempoOnRhythmPage(Context& ctx) {
   returnToMainPage(ctx);
 }
 
-void showTempoOnBlinkPage(Context& ctx) {
-  selectPage(ctx, kDosVideoPage);
-  applyPreset(ctx, kHighlight);
-  showBlinkTempo(ctx);
-  returnToMainPage(ctx);
-}
-
 // A product or quotient of the tempo keys: single precision, then halves away from zero,
 // stored as the 16-bit tempo.
 int roundedTempo(Single value) {
@@ -94,7 +85,8 @@ void applyTempo(Context& ctx) {
   if (clampTempo(tempo)) stopAutoChangeAtLimit(ctx);
   if (autoTempo.correctionOn) {
     limitCorrection(autoTempo, tempo);
-    showCorrection(ctx);
+    ctx.due.mainPageNow.correction = true;
+    drawMarkedFields(ctx);
   }
   makeTempoText(tempo, autoTempo);
 
@@ -199,8 +191,9 @@ void refreshTempoDisplays(Context& ctx) {
   const KeyGuard& guard = ctx.guard;
   const LoadState& load = ctx.load;
 
-  if (page == kMetronomePage) updatePendulumWeight(ctx);
-  if (page == kBlinkPage && load.statsSuppression == 0) showTempoOnBlinkPage(ctx);
+  // Drawn by the keyboard-guard read that follows, before the tempo message.
+  if (page == kMetronomePage) ctx.due.beatPagesNow.pendulumWeight = true;
+  if (page == kBlinkPage && load.statsSuppression == 0) ctx.due.beatPagesNow.blinkTempo = true;
   if (page == kRhythmPage) showTempoOnRhythmPage(ctx);
   guardKeyboard(ctx);
 
@@ -218,12 +211,16 @@ void refreshTempoDisplays(Context& ctx) {
   at(ctx, 21, 16);
   printTempoField(ctx);
   guardKeyboard(ctx);
-  if (guard.collectedCount < 2 && !isIdle(ctx)) showMainTempo(ctx);
+  if (guard.collectedCount < 2 && !isIdle(ctx)) {
+    ctx.due.mainPageNow.mainTempo = true;
+    drawMarkedFields(ctx);  // before the normal colours are set again
+  }
   applyPreset(ctx, kNormal);
   if (guard.collectedCount < 2 &&
       (isIdle(ctx) || (ctx.engine.barNumber == 1 && load.statsSuppression == 0 &&
                        ctx.frame.page.visiblePageOverride == kNoPageHeld))) {
-    showNominalBarTime(ctx);
+    ctx.due.mainPageNow.nominalBarTime = true;
+    drawMarkedFields(ctx);
   }
 }
 

@@ -15,11 +15,13 @@
 #include "engine/auto_tempo.h"
 #include "engine/bar_score.h"
 #include "engine/run_states.h"
+#include "engine/tap_tempo.h"
 #include "engine/tempo_control.h"
 #include "frame/due_fields.h"
 #include "frame/page_switch_command.h"
 #include "main_pages/main_page.h"
 #include "main_pages/main_page_fields.h"
+#include "platform/clock.h"
 #include "platform/key_characters.h"
 #include "platform/scan_codes.h"
 #include "rhythm/accent.h"
@@ -181,6 +183,17 @@ KeyLeft keypadTempo(Context& ctx) {
   return KeyLeft::Done;
 }
 
+// "T" taps the beat: from the second tap of a series the taps set the tempo, through the
+// same path as a tempo key. A key the guard folded counts as one tap: the presses it
+// folded have no times of their own.
+KeyLeft tapTempoKey(Context& ctx) {
+  if (const auto tapped = addTap(ctx.taps, ctx.pc.clock().clockSeconds())) {
+    ctx.tempo.tempo = *tapped;
+    afterKeypadTempo(ctx);
+  }
+  return KeyLeft::Done;
+}
+
 // ">" stops a rallentando or starts an accelerando; "." stops any change or starts one.
 KeyLeft fasterKey(Context& ctx) {
   if (ctx.autoTempo.autoChange == -1)
@@ -282,6 +295,7 @@ constexpr KeyCommand kKeyTable[] = {
     {is<'+'>,             done<plusKey>},
     {is<'-'>,             done<minusKey>},
     {tempoKey,            keypadTempo},
+    {is<'T', 't'>,        tapTempoKey},
     {is<'>'>,             fasterKey},
     {is<'.'>,             fasterOrStopKey},
     {is<'<'>,             slowerKey},

@@ -12,8 +12,9 @@
 
 namespace rhythmate {
 
-ProgramResult runProgram(Pc& pc) {
+ProgramResult runProgram(Pc& pc, const ProgramSettings& settings) {
   Context ctx(pc);
+  ctx.engine.countInBars = settings.countInBars;
   ProgramResult result;
   int errorNumber = 0;
   int place = 0;

@@ -9,6 +9,7 @@
 #include "core/page_text.h"
 #include "core/screen.h"
 #include "core/standard_lines.h"
+#include "frame/due_fields.h"
 #include "frame/video_type.h"
 #include "platform/cp437.h"
 #include "platform/soft_keys.h"
@@ -114,6 +115,7 @@ void paintFixedPages(Context& ctx) {
 
 void startUp(Context& ctx) {
   FrameState& frame = ctx.frame;
+  installMarkedFieldsDrawer(ctx);
   hideFunctionKeyLabels(ctx.pc);
   frame.presets[2] = {0, 7};
   frame.columnOffset = 20;

@@ -141,6 +141,25 @@ std::optional<std::string> presetRefusal(const GivenOptions& given, const HostOp
   return std::nullopt;
 }
 
+// A track longer than a file holds at its rate (the limit is a number of frames).
+std::optional<std::string> secondsRefusal(const HostOptions& options) {
+  const OptionRule* seconds = findOption("seconds");
+  if (!options.renderSeconds || seconds == nullptr || !seconds->range) return std::nullopt;
+  if (*options.renderSeconds <= rangeAtRate(*seconds->range, options.sampleRate).most) {
+    return std::nullopt;
+  }
+  return "rhythmate: bad value for " + dashed(*seconds) + ": " +
+         filledText(*seconds, seconds->range->beyondMost, options.sampleRate);
+}
+
+// The rate is that of a file: a sound device plays at its own.
+std::optional<std::string> rateRefusal(const HostOptions& options, const GivenOptions& given) {
+  const OptionRule* rate = findOption("rate");
+  if (rate == nullptr || !holds(given.changed, *rate)) return std::nullopt;
+  if (!options.renderPath.empty() || options.audio == AudioChoice::Wav) return std::nullopt;
+  return "rhythmate: " + dashed(*rate) + " needs --render or --audio=wav:PATH";
+}
+
 }  // namespace
 
 std::string printableArgument(std::string_view argument, std::size_t maxShown) {
@@ -233,7 +252,13 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
   if (std::optional<std::string> refusal = presetRefusal(given, options)) {
     return failure(std::move(*refusal));
   }
+  if (std::optional<std::string> refusal = secondsRefusal(options)) {
+    return failure(std::move(*refusal));
+  }
   if (std::optional<std::string> refusal = modeRefusal(given)) {
+    return failure(std::move(*refusal));
+  }
+  if (std::optional<std::string> refusal = rateRefusal(options, given)) {
     return failure(std::move(*refusal));
   }
   return ParsedOptions{options, {}};

@@ -42,6 +42,8 @@ struct HostOptions {
   AudioChoice audio = AudioChoice::Auto;
   std::string audioDevice;  // with Pulse, Alsa or Jack; empty: the system's default
   std::string wavPath;      // with AudioChoice::Wav
+  // Frames per second of a file written: with --render, or with AudioChoice::Wav.
+  unsigned sampleRate = 48000;
   int volumePercent = 100;  // 0..100
   bool listDevices = false;
   AdapterKind display = AdapterKind::Pages40;
@@ -55,6 +57,7 @@ struct HostOptions {
   std::optional<std::string> tempoAnswer;
   std::optional<bool> accentsAnswer;
   bool startRun = false;  // SPACE once the Main page shows
+  int countInBars = 0;    // bars counted in before the first bar of a run
 
   // A track written to a file instead of played live.
   std::string renderPath;               // empty: play live

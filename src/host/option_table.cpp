@@ -14,6 +14,8 @@ namespace {
 
 // The bars a track may have, and so the bars --at may name.
 constexpr double kMaxTrackBars = 100000;
+// A count-in longer than a few bars is no longer a count-in.
+constexpr double kMaxCountInBars = 4;
 
 // A path from the command line is used only as a file name to create: it must not be empty
 // and must not carry control characters.
@@ -72,6 +74,14 @@ bool readListDevices(const OptionRule&, std::string_view, HostOptions& options, 
 
 bool readStart(const OptionRule&, std::string_view, HostOptions& options, std::string&) {
   options.startRun = true;
+  return true;
+}
+
+bool readCountIn(const OptionRule& rule, std::string_view value, HostOptions& options,
+                 std::string&) {
+  const std::optional<int> bars = wholeInRange(rule, value);
+  if (!bars) return false;
+  options.countInBars = *bars;
   return true;
 }
 
@@ -194,15 +204,22 @@ bool readBars(const OptionRule& rule, std::string_view value, HostOptions& optio
   return true;
 }
 
+// The longest track follows --rate, which may come later: the parser checks the most once
+// every option is read (secondsRefusal), this the least.
 bool readSeconds(const OptionRule& rule, std::string_view value, HostOptions& options,
-                 std::string& why) {
+                 std::string&) {
   const std::optional<double> seconds = decimalNumber(value);
   if (!seconds) return false;
-  if (!inRange(*rule.range, *seconds)) {
-    if (*seconds > rule.range->most) why = filledText(rule, rule.range->beyondMost);
-    return false;
-  }
+  const ValueRange& range = *rule.range;
+  if (range.leastTaken ? *seconds < range.least : *seconds <= range.least) return false;
   options.renderSeconds = *seconds;
+  return true;
+}
+
+bool readRate(const OptionRule& rule, std::string_view value, HostOptions& options, std::string&) {
+  const std::optional<int> rate = wholeInRange(rule, value);
+  if (!rate) return false;
+  options.sampleRate = static_cast<unsigned>(*rate);
   return true;
 }
 
@@ -221,7 +238,8 @@ constexpr OptionHelp kAudioHelp[] = {
     {"auto", "a running JACK server, else PulseAudio or PipeWire,\nelse ALSA, else silence"},
     {"pulse[:DEV]", "PulseAudio or PipeWire; alsa[:DEV] ALSA; jack[:DEV] JACK"},
     {"none", "play silently, paced by the clock"},
-    {"wav:PATH", "write what the speaker plays to a 48 kHz mono WAV file"},
+    {"wav:PATH",
+     "write what the speaker plays to a mono WAV file (FLAC\nfor a PATH ending in .flac)"},
 };
 constexpr OptionHelp kVolumeHelp[] = {{"", "loudness of the clicks, {range} (default {default})"}};
 constexpr OptionHelp kListDevicesHelp[] = {{"", "print the sound output devices and exit"}};
@@ -245,9 +263,16 @@ constexpr OptionHelp kRhythmHelp[] = {
 constexpr OptionHelp kTempoHelp[] = {{"", "answer the tempo question: a whole number (32 to 255)"}};
 constexpr OptionHelp kAccentsHelp[] = {{"", "answer the accents question"}};
 constexpr OptionHelp kStartHelp[] = {{"", "start the run once the Main page shows"}};
-constexpr OptionHelp kRenderHelp[] = {{"", "write the track to a WAV file instead of playing it"}};
+constexpr OptionHelp kCountInHelp[] = {
+    {"", "play BARS bars before the first bar of a run, {range}\n(default {default})"}};
+constexpr OptionHelp kRateHelp[] = {
+    {"", "samples per second of --render and --audio=wav:,\n{range} (default {default})"}};
+constexpr OptionHelp kRenderHelp[] = {{"",
+                                       "write the track to a WAV file (a FLAC file for a "
+                                       "PATH\nending in .flac) instead of playing it"}};
 constexpr OptionHelp kBarsHelp[] = {{"", "N whole bars ({range})"}};
-constexpr OptionHelp kSecondsHelp[] = {{"", "S seconds (at most {most}, {duration})"}};
+constexpr OptionHelp kSecondsHelp[] = {
+    {"", "S seconds (at most {most}, {duration},\nat 48 kHz; as many samples at another --rate)"}};
 constexpr OptionHelp kAtHelp[] = {{"", "press KEYS at the start of bar BAR"}};
 constexpr OptionHelp kPresetHelp[] = {
     {"", "answer the questions with the settings of preset NAME;\nan option given beside it wins"}};
@@ -336,6 +361,23 @@ constexpr OptionRule kOptionRules[] = {
      .shownIn = kLiveMode,
      .help = kStartHelp,
      .read = readStart},
+    {.name = "count-in",
+     .valueForm = "BARS",
+     .range = ValueRange{0, true, kMaxCountInBars, {}},
+     .defaultValue = "0",
+     .modes = kBothModes,
+     .shownIn = kBothModes,
+     .help = kCountInHelp,
+     .read = readCountIn},
+    // Taken live only with --audio=wav: (the parser refuses it with a device).
+    {.name = "rate",
+     .valueForm = "HZ",
+     .range = ValueRange{kLeastTrackRate, true, kMostTrackRate, {}},
+     .defaultValue = "48000",
+     .modes = kBothModes,
+     .shownIn = kBothModes,
+     .help = kRateHelp,
+     .read = readRate},
     {.name = "render",
      .valueForm = "PATH",
      .modes = kRenderMode,
@@ -356,7 +398,7 @@ constexpr OptionRule kOptionRules[] = {
     {.name = "seconds",
      .valueForm = "S",
      .range = ValueRange{0, false, kMaxTrackSeconds,
-                         "a WAV file holds at most {most} seconds ({duration})"},
+                         "a WAV file holds at most {most} seconds ({duration})", kDefaultTrackRate},
      .modes = kRenderMode,
      .shownIn = kRenderMode,
      .presence = Presence::OneLength,
@@ -439,12 +481,22 @@ std::string durationText(double seconds) {
   return std::to_string(whole / 3600) + " h " + std::to_string(whole % 3600 / 60) + " min";
 }
 
-std::string filledText(const OptionRule& rule, std::string_view text) {
+ValueRange rangeAtRate(const ValueRange& range, unsigned rate) {
+  ValueRange at = range;
+  if (range.mostAtRate != 0 && rate != range.mostAtRate) {
+    at.most = range.most * range.mostAtRate / rate;
+    at.mostAtRate = rate;
+  }
+  return at;
+}
+
+std::string filledText(const OptionRule& rule, std::string_view text, unsigned rate) {
   std::string filled(text);
   if (rule.range) {
-    replaceAll(filled, "{range}", rangeText(*rule.range));
-    replaceAll(filled, "{most}", wholeText(rule.range->most));
-    replaceAll(filled, "{duration}", durationText(rule.range->most));
+    const ValueRange range = rangeAtRate(*rule.range, rate);
+    replaceAll(filled, "{range}", rangeText(range));
+    replaceAll(filled, "{most}", wholeText(range.most));
+    replaceAll(filled, "{duration}", durationText(range.most));
   }
   replaceAll(filled, "{default}", rule.defaultValue);
   return filled;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "host/host_options.h"
+#include "host/track_limits.h"
 
 namespace rhythmate::host {
 
@@ -37,6 +38,9 @@ struct ValueRange {
   // The refusal of a value past `most`, after "bad value for --NAME: " ({most} and
   // {duration} filled in); empty: the value is quoted as for any bad value.
   std::string_view beyondMost;
+  // Nonzero: `most` is the limit at this sample rate, and the limit is a number of frames,
+  // so at another --rate it is as many frames (fewer seconds at a higher rate).
+  unsigned mostAtRate = 0;
 };
 
 // Lines of the usage's option list.
@@ -81,7 +85,11 @@ const OptionRule* findOption(std::string_view name);
 std::string rangeText(const ValueRange& range);
 // A length of time in whole hours and minutes: "12 h 25 min".
 std::string durationText(double seconds);
-// An option's help text (or a range's refusal) with the placeholders filled in.
-std::string filledText(const OptionRule& rule, std::string_view text);
+// An option's help text (or a range's refusal) with the placeholders filled in; a range
+// that follows the rate is filled in for `rate`.
+std::string filledText(const OptionRule& rule, std::string_view text,
+                       unsigned rate = kDefaultTrackRate);
+// The range of values at a sample rate: the rule's own, unless it follows the rate.
+ValueRange rangeAtRate(const ValueRange& range, unsigned rate);
 
 }  // namespace rhythmate::host

@@ -5,6 +5,7 @@
 #include "host/file_trace.h"
 #include "host/real_time_source.h"
 #include "host/sound/device_sink.h"
+#include "host/sound/flac_audio_sink.h"
 #include "host/sound/program_paced_sink.h"
 #include "host/sound/pulse_stream.h"
 #include "host/sound/rtaudio_stream.h"
@@ -55,7 +56,16 @@ std::unique_ptr<AudioSink> TerminalHost::openSound(const HostOptions& options,
     case AudioChoice::None:
       return std::make_unique<ProgramPacedSink>();
     case AudioChoice::Wav: {
-      auto wav = std::make_unique<WavAudioSink>(options.wavPath);
+      if (isFlacPath(options.wavPath)) {
+        auto flac = std::make_unique<FlacAudioSink>(options.wavPath, options.sampleRate);
+        if (!flac->open()) {
+          throw std::runtime_error("rhythmate: cannot write the FLAC file " + options.wavPath +
+                                   ": " + flac->error());
+        }
+        flac->reportTo(faults_);
+        return flac;
+      }
+      auto wav = std::make_unique<WavAudioSink>(options.wavPath, options.sampleRate);
       if (!wav->open()) {
         throw std::runtime_error("rhythmate: cannot write the WAV file " + options.wavPath + ": " +
                                  wav->error());
@@ -109,6 +119,8 @@ TerminalHost::~TerminalHost() {
 
 void TerminalHost::end() {
   if (host_.audio) host_.audio->stop();
+  // A FLAC recording is put in place now, so that a failure is told with the others.
+  if (auto* flac = dynamic_cast<FlacAudioSink*>(host_.audio.get())) flac->finish();
   // The trace's last lines, before the faults are told.
   if (host_.trace) host_.trace->flush();
   if (session_) session_->end();

@@ -1,6 +1,6 @@
 // The Main page: its fixed text (painted after every rhythm entry), the run-state panel of
 // the status column and the time signature at the head of the statistics box. The other
-// live fields of the page belong to the parts that own their values.
+// live fields are in main_page_fields.cpp, drawn when the owners of their values mark them.
 #include "main_pages/main_page.h"
 
 #include <string>
@@ -23,6 +23,21 @@ namespace {
 constexpr int kPanelColumn = 14;
 constexpr int kPanelWidth = 8;
 constexpr int kLastNameColumn = 20;
+
+// The row the panel shows. During a count-in the run says so under its name, with the hints
+// of the state whose SPACE cancels at once, as SPACE does then.
+RunStateRow shownStateRow(const Context& ctx) {
+  const EngineState& engine = ctx.engine;
+  RunStateRow row = engine.runStateTable[engine.runState];
+  if (engine.runState != Run || !engine.countingIn) return row;
+  const RunStateRow& cancelling = engine.runStateTable[Reset];
+  row.caption = "count-in";
+  row.captionStyle = row.nameStyle;
+  row.hint1 = cancelling.hint1;
+  row.hint2 = cancelling.hint2;
+  row.hintStyle = cancelling.hintStyle;
+  return row;
+}
 
 }  // namespace
 
@@ -47,7 +62,7 @@ void drawMainPage(Context& ctx) {
 }
 
 void drawStatePanel(Context& ctx, bool shortForm) {
-  const RunStateRow& row = ctx.engine.runStateTable[ctx.engine.runState];
+  const RunStateRow row = shownStateRow(ctx);
   if (!shortForm) {
     applyPreset(ctx, row.hintStyle);
     at(ctx, 11, 1);
@@ -72,7 +87,7 @@ void drawStatePanel(Context& ctx, bool shortForm) {
 }
 
 void drawStateLine2(Context& ctx) {
-  const RunStateRow& row = ctx.engine.runStateTable[ctx.engine.runState];
+  const RunStateRow row = shownStateRow(ctx);
   at(ctx, 12, kPanelColumn);
   applyPreset(ctx, row.captionStyle);
   printCodes(ctx, row.caption);
@@ -81,7 +96,8 @@ void drawStateLine2(Context& ctx) {
 
 void refreshMainFields(Context& ctx) {
   const bool running = !isIdle(ctx);
-  if (running && liveStatsOnMainPage(ctx)) {
+  // The statistics start with the run's first bar: a count-in leaves them as they stand.
+  if (running && !ctx.engine.countingIn && liveStatsOnMainPage(ctx)) {
     at(ctx, 16, 23);
     showBarNumber(ctx);
     showStatistics(ctx);

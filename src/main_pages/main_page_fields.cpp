@@ -128,6 +128,12 @@ void showStatistics(Context& ctx) {
   showTimerAndBarTime(ctx);
 }
 
+void showRunTimer(Context& ctx) {
+  applyPreset(ctx, kLabel);
+  at(ctx, 22, kStatsValueColumn);
+  formatDuration(ctx, ctx.stats.clockNow - ctx.stats.runStart);  // leaves the normal preset
+}
+
 void showTimerAndBarTime(Context& ctx) {
   showTimerLabel(ctx);
   applyPreset(ctx, kLabel);

@@ -1,6 +1,6 @@
 // The fields of the Main page's status column and statistics box. Each draws its field
-// from the current state: a field marked as due is drawn by main_page_due.h, the others by
-// the part that changes the value.
+// from the current state, when main_page_due.h finds it marked as due, or as the Main page
+// is painted or brought into view.
 #pragma once
 
 #include <string>
@@ -9,16 +9,14 @@ namespace rhythmate {
 
 struct Context;
 
-// The statistics box: labels start in this column, values in the next.
-inline constexpr int kStatsLabelColumn = 23;
-inline constexpr int kStatsValueColumn = 32;
-
 // Nine characters of a duration at the cursor (u, s, m, h or d as the size asks); the run
 // timer and the bar times use it.
 void formatDuration(Context& ctx, float seconds);
 // The actual and average tempo of the last bar and the run, flagged when far from the set
 // tempo or untrustworthy, then the timer and bar time; after each bar start.
 void showStatistics(Context& ctx);
+// The run timer at the last clock reading, in the label colours; while the run plays.
+void showRunTimer(Context& ctx);
 // The timer label, the elapsed time at the last bar start and the time per bar.
 void showTimerAndBarTime(Context& ctx);
 // The measured time of the last bar; the nominal one while no bar was measured yet.

@@ -18,8 +18,6 @@
 #include "core/state_queries.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
-#include "main_pages/main_page.h"
-#include "main_pages/main_page_fields.h"
 #include "platform/clock.h"
 #include "supervision/load_supervision.h"
 
@@ -113,26 +111,34 @@ bool afterBarStart(Context& ctx) {
     ctx.tempo.tempoClamped = false;
     refreshTempoDisplays(ctx);
   }
-  if (liveStatsOnMainPage(ctx) || engine.finishPending) showStatistics(ctx);
+  MainPageNow& due = ctx.due.mainPageNow;
+  if (liveStatsOnMainPage(ctx) || engine.finishPending) due.statistics = true;
   if (ctx.load.statsSuppression > 0 && engine.finishPending && !isIdle(ctx) &&
       ctx.autoTempo.correctionOn) {
-    showCorrection(ctx);
+    due.correction = true;
   }
+  drawMarkedFields(ctx);
+  // The bar number and count are drawn at the cursor, at the head of the statistics box.
   at(ctx, 16, kStatsLabelColumn);
   if (engine.barStarted) {
     engine.barStarted = false;
-    if (liveStatsOnMainPage(ctx)) showBarNumber(ctx);
+    if (liveStatsOnMainPage(ctx)) {
+      due.barNumber = true;
+      drawMarkedFields(ctx);
+    }
     return false;
   }
 
   // The finish is completed while its final downbeat sounds.
   engine.finishPending = false;
-  showBarCount(ctx);
+  due.barCount = true;
+  drawMarkedFields(ctx);
   engine.runState = Pause;
-  drawStatePanel(ctx);
-  clearRestMarker(ctx);
+  due.statePanel = true;
+  due.restMarkerCleared = true;  // in the normal colours the panel leaves
   showPauseStatus(ctx);
-  showFreeMemory(ctx);
+  due.freeMemory = true;
+  drawMarkedFields(ctx);
   return true;
 }
 
@@ -149,7 +155,8 @@ void refreshClockLines(Context& ctx) {
   Clock& clock = ctx.pc.clock();
 
   if (stats.dateRedrawNeeded && stats.dateLineSuppression == 0 && queueBusyOrIdle(ctx)) {
-    showDateLine(ctx);
+    ctx.due.mainPageNow.dateLine = true;
+    drawMarkedFields(ctx);
     stats.dateRedrawNeeded = false;
   }
   if (!ctx.frame.keys.pendingKey.empty()) return;
@@ -164,7 +171,8 @@ void refreshClockLines(Context& ctx) {
   const std::string time = clock.timeText();
   if (time != stats.lastTimeShown) {
     stats.lastTimeShown = time;
-    showTimeLine(ctx, time);
+    ctx.due.mainPageNow.timeLine = true;
+    drawMarkedFields(ctx);
   }
   const double now = clock.clockSeconds();
   double changeIn = std::floor(now) + 1.0 - now;  // the next second of the time of day
@@ -180,10 +188,11 @@ void showElapsed(Context& ctx) {
   if (!liveStatsOnMainPage(ctx) || ctx.pc.music().queuedNotes() <= 0) return;
   BarStatistics& stats = ctx.stats;
   const float shown = stats.clockNow - stats.runStart;
-  if (shown >= stats.timerRedrawAt) {
-    applyPreset(ctx, kLabel);
-    at(ctx, 22, kStatsValueColumn);
-    formatDuration(ctx, shown);  // leaves the normal preset
+  // The run's time starts with its first bar: the count-in leaves the timer as it stands.
+  const bool timing = !ctx.engine.countingIn;
+  if (timing && shown >= stats.timerRedrawAt) {
+    ctx.due.mainPageNow.runTimer = true;
+    drawMarkedFields(ctx);  // before the clock is read again
     // In clock terms, so the wake-up at that eighth (never early) finds the timer due.
     stats.timerRedrawAt =
         shown < kFineDigitsUntil
@@ -193,26 +202,28 @@ void showElapsed(Context& ctx) {
   stats.clockNow = ctx.pc.clock().clockSeconds();
   drawIndicator(ctx, 1, stats.runningPhaseDrawn);
   const double now = stats.clockNow;
-  const double timerIn = stats.timerRedrawAt - (now - stats.runStart);
+  const double timerIn = timing ? stats.timerRedrawAt - (now - stats.runStart) : kSecondsPerDay;
   wakeAfterClockSeconds(ctx, std::min(timerIn, indicatorChangeIn(now)));
 }
 
 void toggleFineUnits(Context& ctx) {
   const float bar = ctx.engine.barNumber;
+  MainPageNow& due = ctx.due.mainPageNow;
   if (!isIdle(ctx)) {
     if (liveStatsOnMainPage(ctx)) {
       if (bar == 1) {
-        showNominalBarTime(ctx);
+        due.nominalBarTime = true;
       } else {
-        showBarTime(ctx);
+        due.barTime = true;
       }
     }
   } else if (bar == 0) {
-    showNominalBarTime(ctx);
+    due.nominalBarTime = true;
   } else {
     refreshStatisticsForState(ctx);
   }
-  showUnitNote(ctx);
+  due.unitNote = true;  // after the bar time
+  drawMarkedFields(ctx);
 }
 
 }  // namespace rhythmate

@@ -44,6 +44,8 @@ PendingKey keyOf(const KeyStroke& stroke) {
 }  // namespace
 
 void guardKeyboard(Context& ctx) {
+  // A check point: what the work before the read marked reaches the screen first.
+  drawMarkedFields(ctx);
   KeyGuard& guard = ctx.guard;
   guard.collecting = true;
   bool bufferEmpty = false;

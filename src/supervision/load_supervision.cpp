@@ -13,7 +13,6 @@
 // number of passes, as when the loop spun, and falls below three exactly when the passes
 // take most of that interval. The balance point keeps its meaning.
 #include "supervision/load_supervision.h"
-#include "main_pages/main_page_fields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +31,6 @@
 #include "engine/auto_tempo.h"
 #include "engine/run_states.h"
 #include "engine/tempo_control.h"
-#include "main_pages/main_page.h"
 #include "platform/cp437.h"
 #include "platform/mml_parser.h"
 #include "platform/string_space.h"
@@ -154,7 +152,8 @@ void lowerTempoForLoad(Context& ctx) {
 
   tempo.tempo = tempoForLoad(tempo.tempo, ctx.stats.actualTempo);
   load.statsThreshold = std::min(tempo.tempo, load.statsThreshold);
-  showThreshold(ctx);
+  ctx.due.mainPageNow.threshold = true;
+  drawMarkedFields(ctx);
   stopAutoChangeAtLimit(ctx);
   applyTempo(ctx);
 }
@@ -197,12 +196,16 @@ void suppressStatistics(Context& ctx, SuppressionReason reason) {
   }
   load.statsSuppression = 1;
   load.statsThreshold = std::min(ctx.tempo.tempo, load.statsThreshold);
-  showStatsToggle(ctx);
-  clearRestMarker(ctx);
+  MainPageNow& due = ctx.due.mainPageNow;
+  due.statsToggle = true;
+  due.restMarkerCleared = true;  // in the normal colours the switch leaves
+  due.suppressionNotice = !isIdle(ctx);
+  drawMarkedFields(ctx);
   if (!isIdle(ctx)) {
-    showSuppressionNotice(ctx);
+    // The notice's frame follows the page announcement and leaves the normal colours after it.
     if (!ctx.frame.message.shownKey.starts_with(kStandardPage)) announcePage(ctx);
-    showSuppressionFrame(ctx);
+    due.suppressionFrame = true;
+    drawMarkedFields(ctx);
   }
   if (reason == SuppressionReason::Processor && load.lastQueueCount < 0) {
     // Some queues report a negative count; show what was read.
@@ -215,8 +218,9 @@ void suppressStatistics(Context& ctx, SuppressionReason reason) {
 
 void resumeStatistics(Context& ctx) {
   ctx.load.statsSuppression = 0;
-  showStatsToggle(ctx);
-  refreshMainFields(ctx);
+  ctx.due.mainPageNow.statsToggle = true;
+  ctx.due.mainPageNow.liveFields = true;
+  drawMarkedFields(ctx);
 }
 
 void messageFollowUp(Context& ctx) {
@@ -249,7 +253,10 @@ void minusKey(Context& ctx) {
     suppressStatistics(ctx, SuppressionReason::Manual);
   } else if (load.statsThreshold > kMusicMinTempo) {
     load.statsThreshold = kMusicMinTempo;
-    if (!isIdle(ctx)) showThreshold(ctx);
+    if (!isIdle(ctx)) {
+      ctx.due.mainPageNow.threshold = true;
+      drawMarkedFields(ctx);
+    }
   }
   consumeKey(ctx);
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Finds the clicks in what the speaker played and checks them against the bar.
 
-  clicks.py wav FILE --bar "-4 4 6" --tempo 120 --accents yes --min-bars 3
-      The WAV file of --audio=wav:PATH: every click must begin at its exact sample frame
-      (within one frame), the first click's frame being the origin.
+  clicks.py wav FILE --bar "-4 4 6" --tempo 120 --accents yes --min-bars 3 [--rate 96000]
+      The WAV file of --audio=wav:PATH at the rate given (default 48000): every click must
+      begin at its exact sample frame (within one frame), the first click's frame being the
+      origin.
   clicks.py raw FILE --rate 44100 --bar "-4 4 6" --tempo 120 --accents yes --min-bars 3
       A recording (signed 16-bit little-endian mono) of a sound server's monitor: the
       differences between click onsets must match the bar within a few milliseconds.
@@ -120,8 +121,8 @@ def main():
 
     if args.kind == "wav":
         (rate, channels, width), samples = read_wav(args.path)
-        if (rate, channels, width) == (48000, 1, 2):
-            ok("48 kHz mono 16-bit WAV")
+        if (rate, channels, width) == (args.rate, 1, 2):
+            ok(f"{rate} Hz mono 16-bit WAV")
         else:
             failed(f"WAV format rate={rate} channels={channels} bytes={width}")
             return

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The metronome on its Main page, on the real terminal: the rhythm entry's answers reach
 # the page, SPACE starts the run, the bar count advances and the actual tempo appears, the
-# cursor keys step the tempo, and ESC then Q ends the program with the terminal given back.
+# cursor keys step the tempo, two taps of T set it, and ESC then Q ends the program with the
+# terminal given back.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 require_binary
@@ -49,6 +50,13 @@ Right 111
 Down 101
 Left 100
 KEYS
+
+echo "T and t tap the tempo"
+# Sent together they arrive moments apart, as two keys (not folded: they differ): the
+# fastest taps there are, clamped to the top tempo.
+send_keys T t
+check "two quick taps set the top tempo" wait_until 5 tempo_shown 255
+check_equal "the statistics box shows it too" 255 "$(box_tempo)"
 check_equal "still running" "──Run" "$(layout_text 11 14 5)"
 
 echo "ESC then Q quits"

@@ -35,6 +35,9 @@ rhythm.txt|rhythmate: unknown option 'rhythm.txt'
 --audio|rhythmate: --audio needs a value
 --volume=101|rhythmate: bad value for --volume: '101'
 --volume abc|rhythmate: bad value for --volume: 'abc'
+--count-in=5|rhythmate: bad value for --count-in: '5'
+--count-in -1|rhythmate: bad value for --count-in: '-1'
+--render=t.wav --rhythm=4 --bars=1 --count-in=one|rhythmate: bad value for --count-in: 'one'
 --render=t.wav --rhythm=4 --bars=1 --audio=none|rhythmate: --audio cannot be used with --render
 CASES
 

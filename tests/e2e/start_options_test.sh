@@ -8,6 +8,7 @@ source "$(dirname "$0")/lib.sh"
 require_binary
 
 status_tempo() { layout_text 21 16 3; }
+count_in_shown() { [[ "$(layout_text 12 14 8)" == count-in ]]; }
 
 echo "answers from the options"
 while IFS='|' read -r rhythm tempo accents video signature shown_tempo accent_field; do
@@ -52,6 +53,33 @@ if wait_for_text "═STATUS═" 10; then
   check_equal "exit status" 0 "$(exit_status)"
 else
   fail "the Main page did not appear"
+fi
+
+echo "--count-in plays its bars before the run's first"
+# 4/4 at 240: a second a bar. The panel says count-in while the bar count waits.
+start_rhythmate -- --audio=none --rhythm="4 4 4 4" --tempo=240 --count-in=3 --start
+if wait_for_text "═STATUS═" 10; then
+  check "the panel says count-in" wait_until 5 count_in_shown
+  check_equal "SPACE cancels meanwhile" "SPACE:cancel" "$(layout_text 11 1 12)"
+  check_equal "no bar counted in the count-in" "" "$(bar_number)"
+  check "then the run counts its bars from 1" wait_until 10 bar_number_at_least 1
+  check_equal "the count-in is over" "        " "$(layout_text 12 14 8)"
+  check_equal "the first bar is bar 1" 1 "$(bar_number)"
+  quit_program
+  check "the program ends" wait_for_end 10
+  check_equal "exit status" 0 "$(exit_status)"
+else
+  fail "the Main page did not appear"
+fi
+start_rhythmate -- --audio=none --rhythm="4 4 4 4" --tempo=60 --count-in=4 --start
+if wait_for_text "count-in" 10; then
+  send_keys Space
+  check "SPACE in the count-in cancels the run" wait_for_text "─Cancel" 5
+  check_equal "no bar was counted" "" "$(bar_number)"
+  quit_program
+  check "the cancelled program ends" wait_for_end 10
+else
+  fail "the count-in did not show"
 fi
 
 echo "bad answers: one line, status 2, before the screen opens"

@@ -143,6 +143,43 @@ TEST(HostOptions, ValuesAtTheLimitsAreTaken) {
       parse({"--render=t.wav", "--rhythm=4", "--seconds=0.001", "--volume=100"});
   ASSERT_TRUE(shortest.options) << shortest.error;
   EXPECT_EQ(shortest.options->renderSeconds, 0.001);
+  // A count-in of up to four bars, live and in a track.
+  for (const auto& [arguments, bars] : std::vector<std::pair<std::vector<std::string_view>, int>>{
+           {{"--count-in=4", "--start"}, 4},
+           {{"--count-in", "1"}, 1},
+           {{"--render=t.wav", "--rhythm=4", "--bars=1", "--count-in=4"}, 4},
+           {{"--render=t.wav", "--rhythm=4", "--bars=1", "--count-in=0"}, 0}}) {
+    const ParsedOptions counted = parse(arguments);
+    ASSERT_TRUE(counted.options) << counted.error;
+    EXPECT_EQ(counted.options->countInBars, bars);
+  }
+}
+
+// The longest track is a number of frames: as many seconds as they last at the rate, which
+// may be given before or after --seconds.
+TEST(HostOptions, TheRateSetsTheFileAndTheLongestTrack) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    unsigned rate;
+  };
+  const Case taken[] = {
+      {{"--render=t.wav", "--rhythm=4", "--bars=1"}, 48000},
+      {{"--render=t.flac", "--rhythm=4", "--bars=1", "--rate=22050"}, 22050},
+      {{"--render=t.wav", "--rhythm=4", "--bars=1", "--rate", "192000"}, 192000},
+      {{"--audio=wav:live.wav", "--rate=44100"}, 44100},
+      {{"--audio=wav:live.flac", "--rate=96000", "--start"}, 96000},
+      {{"--rate=48000"}, 48000},  // the default goes with any output
+      {{"--rate=48000", "--audio=pulse"}, 48000},
+      // 2^31 - 19 frames: 97391.5 s at 22050 Hz, 11184.8 s at 192000 Hz.
+      {{"--render=t.wav", "--rhythm=4", "--rate=22050", "--seconds=97391"}, 22050},
+      {{"--render=t.wav", "--rhythm=4", "--seconds=97391", "--rate=22050"}, 22050},
+      {{"--render=t.wav", "--rhythm=4", "--seconds=11184.8", "--rate=192000"}, 192000},
+  };
+  for (const Case& c : taken) {
+    const ParsedOptions parsed = parse(c.arguments);
+    ASSERT_TRUE(parsed.options) << c.arguments.back() << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->sampleRate, c.rate) << c.arguments.back();
+  }
 }
 
 TEST(HostOptions, ADefaultGivenAsAValueChangesNothing) {
@@ -161,7 +198,7 @@ TEST(HostOptions, ADefaultGivenAsAValueChangesNothing) {
     const ParsedOptions rendering = parse({"--render=t.wav", "--rhythm=4", "--bars=1", argument});
     EXPECT_TRUE(rendering.options) << argument << ": " << rendering.error;
   }
-  EXPECT_EQ(defaults, 3) << "--audio, --volume and --display have defaults";
+  EXPECT_EQ(defaults, 5) << "--audio, --volume, --display, --count-in and --rate have defaults";
 }
 
 TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
@@ -202,6 +239,13 @@ TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
       {{"--render=a.wav", "--rhythm=4", "--bars=2", "--at=0:S"},
        "rhythmate: bad value for --at: '0:S'"},
       {{"--volume=-1"}, "rhythmate: bad value for --volume: '-1'"},
+      {{"--count-in=5"}, "rhythmate: bad value for --count-in: '5'"},
+      {{"--count-in=-1"}, "rhythmate: bad value for --count-in: '-1'"},
+      {{"--count-in=1.5"}, "rhythmate: bad value for --count-in: '1.5'"},
+      {{"--count-in=two"}, "rhythmate: bad value for --count-in: 'two'"},
+      {{"--count-in="}, "rhythmate: bad value for --count-in: ''"},
+      {{"--count-in"}, "rhythmate: --count-in needs a value"},
+      {{"--count-in=1", "--count-in=2"}, "rhythmate: --count-in given twice"},
       {{"--render=a.wav", "--rhythm=4", "--bars=2", "--at=x:S"},
        "rhythmate: bad value for --at: 'x:S'"},
       {{"--audio=wav:"}, "rhythmate: bad value for --audio: 'wav:'"},
@@ -214,6 +258,24 @@ TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
       {{"--trace=a", "--trace=b"}, "rhythmate: --trace given twice"},
       {{"--audio=wav:x", "--trace=x"},
        "rhythmate: the trace and the WAV file must be different files"},
+      {{"--rate=22049"}, "rhythmate: bad value for --rate: '22049'"},
+      {{"--rate=192001"}, "rhythmate: bad value for --rate: '192001'"},
+      {{"--rate=44.1k"}, "rhythmate: bad value for --rate: '44.1k'"},
+      {{"--rate=44100.0"}, "rhythmate: bad value for --rate: '44100.0'"},
+      {{"--rate="}, "rhythmate: bad value for --rate: ''"},
+      {{"--rate=44100", "--rate=44100"}, "rhythmate: --rate given twice"},
+      // A device plays at its own rate; the rate is a file's.
+      {{"--rate=44100"}, "rhythmate: --rate needs --render or --audio=wav:PATH"},
+      {{"--rate=96000", "--audio=pulse:sink"},
+       "rhythmate: --rate needs --render or --audio=wav:PATH"},
+      {{"--audio=jack", "--rate=96000"}, "rhythmate: --rate needs --render or --audio=wav:PATH"},
+      {{"--audio=none", "--rate=22050"}, "rhythmate: --rate needs --render or --audio=wav:PATH"},
+      {{"--render=a.wav", "--rhythm=4", "--rate=192000", "--seconds=11185"},
+       "rhythmate: bad value for --seconds: a WAV file holds at most 11184 seconds (3 h 6 min)"},
+      {{"--render=a.flac", "--rhythm=4", "--seconds=44739", "--rate=96000"},
+       "rhythmate: bad value for --seconds: a WAV file holds at most 22369 seconds (6 h 12 min)"},
+      {{"--render=a.wav", "--rhythm=4", "--rate=22050", "--seconds=97392"},
+       "rhythmate: bad value for --seconds: a WAV file holds at most 97391 seconds (27 h 3 min)"},
       {{"--audio=none", "--bogus", "--help"}, "rhythmate: unknown option '--bogus'"},
       // A track is written on the virtual clock: nothing plays live.
       {{"--render=a.wav", "--rhythm=4", "--bars=1", "--trace=t"},
@@ -295,8 +357,8 @@ TEST(HostOptions, UsageNamesEveryOptionAndVersionNamesTheRelease) {
   for (const char* option :
        {"--audio=auto|pulse|alsa|jack[:DEVICE]|none|wav:PATH", "--display=pages40|pages80|single",
         "--trace=PATH", "--volume=PERCENT", "--list-devices", "--video=c|b|m|h", "--rhythm=TEXT",
-        "--tempo=NUMBER", "--accents=yes|no", "--start", "--render=PATH", "--bars=N", "--seconds=S",
-        "--at=BAR:KEYS", "--help", "--version"}) {
+        "--tempo=NUMBER", "--accents=yes|no", "--start", "--count-in=BARS", "--render=PATH",
+        "--bars=N", "--seconds=S", "--at=BAR:KEYS", "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.back(), '\n');

@@ -184,8 +184,9 @@ check_equal "its section" sound "$(dpkg-deb -f "$deb" Section)"
 check_equal "its maintainer" "$maintainer" "$(dpkg-deb -f "$deb" Maintainer)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 # The dependencies come from the libraries the binary links, with their versions.
-# (RtAudio's library is named by its ABI: librtaudio6 on Debian 12, librtaudio7 on 13.)
-for library in libc6 libncursesw6 'librtaudio[0-9]+' 'libstdc\+\+6'; do
+# (RtAudio's library is named by its ABI: librtaudio6 on Debian 12, librtaudio7 on 13;
+# libsndfile's, which writes the FLAC tracks, is libsndfile1 on both.)
+for library in libc6 libncursesw6 'librtaudio[0-9]+' libsndfile1 'libstdc\+\+6'; do
   check "it depends on ${library//\\/} ($depends)" grep -qE "(^|, )$library \(>= [^)]+\)" <<<"$depends"
 done
 dpkg-deb -x "$deb" "$E2E_WORK/unpacked"

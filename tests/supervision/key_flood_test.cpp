@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kTilt = "T I L T keyboard buffer overflow T I L T";
 constexpr const char* kRelease = " Yeah, yeah, ENOUGH!  Release that key! ";
 // Letters that are no command: each is a false key.
-constexpr std::string_view kFalseKeys = "cdefghijklmnopqtuvwxyz";
+constexpr std::string_view kFalseKeys = "cdefghijklmnopquvwxyz";
 // Each main-loop pass costs this much virtual time, as on a modest processor.
 constexpr double kPassCost = 0.0003;
 constexpr double kRunStart = 1.0;

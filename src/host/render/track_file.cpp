@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "host/output_file.h"
+#include "host/sound/silent_samples.h"
 #include "host/sound/wav_format.h"
 
 namespace rhythmate::host {
@@ -21,6 +22,7 @@ namespace {
 
 constexpr std::size_t kHeaderBytes = kWavHeaderBytes;
 constexpr std::size_t kBufferFrames = 1 << 16;
+constexpr std::uint64_t kPageBytes = 4096;
 
 // The hidden name of the render in progress, if it has one, for the signal handler: an
 // interrupted render removes it before it ends. A file without a name needs no such care.
@@ -118,7 +120,11 @@ bool writeAll(int fd, const void* data, std::size_t bytes, std::uint64_t offset)
 }  // namespace
 
 TrackFile::TrackFile(std::string path, unsigned sampleRate, Staging staging)
-    : path_(std::move(path)), rate_(sampleRate), staging_(staging) {
+    : path_(std::move(path)),
+      rate_(sampleRate),
+      staging_(staging),
+      flac_(isFlacPath(path_)),
+      heldFrames_(flac_ ? sampleRate : 0) {
   const std::size_t slash = path_.rfind('/');
   directory_ = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
 }
@@ -149,7 +155,12 @@ bool TrackFile::create() {
     ::umask(mask);
     ::fchmod(fd_, 0666 & ~mask);
   }
-  buffer_.reserve(kBufferFrames);
+  buffer_.reserve(kBufferFrames + heldFrames_);
+  if (flac_) {
+    if (encoder_.open(fd_, rate_)) return true;
+    error_ = encoder_.error();
+    return false;
+  }
   const unsigned char header[kHeaderBytes] = {};
   if (!writeAll(fd_, header, sizeof header, 0)) return fail();
   return true;
@@ -163,29 +174,79 @@ bool TrackFile::append(const float* samples, std::size_t frames) {
   }
   while (frames > 0) {
     const std::size_t filled = buffer_.size();
-    const std::size_t n = std::min(frames, kBufferFrames - filled);
+    const std::size_t n = std::min(frames, kBufferFrames + heldFrames_ - filled);
     buffer_.resize(filled + n);
     std::int16_t* out = buffer_.data() + filled;
-    for (std::size_t i = 0; i < n; ++i) {
-      // Most of a track is silence between the clicks.
-      out[i] = samples[i] == 0.0f ? std::int16_t{0} : pcmOf(samples[i]);
+    // Most of a track is silence between the clicks.
+    std::size_t i = 0;
+    while (i < n) {
+      if (i + kSilenceRun <= n && zeroRun(samples + i)) {
+        std::memset(out + i, 0, kSilenceRun * sizeof(std::int16_t));
+        i += kSilenceRun;
+      } else if (i + kSilenceGroup <= n) {
+        if (silentGroup(samples + i)) {
+          std::memset(out + i, 0, kSilenceGroup * sizeof(std::int16_t));
+        } else {
+          for (std::size_t j = i; j < i + kSilenceGroup; ++j) out[j] = pcmOf(samples[j]);
+        }
+        i += kSilenceGroup;
+      } else {
+        out[i] = samples[i] == 0.0f ? std::int16_t{0} : pcmOf(samples[i]);
+        ++i;
+      }
     }
     samples += n;
     frames -= n;
     frames_ += n;
-    if (buffer_.size() == kBufferFrames && !flush()) return false;
+    if (buffer_.size() == kBufferFrames + heldFrames_ && !flush()) return false;
   }
   return true;
 }
 
+bool TrackFile::flushFlac(std::size_t keep) {
+  const std::size_t encoded = buffer_.size() - std::min(keep, buffer_.size());
+  if (!encoder_.write(buffer_.data(), encoded)) {
+    error_ = encoder_.error();
+    return false;
+  }
+  flushed_ += encoded;
+  buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(encoded));
+  return true;
+}
+
+bool TrackFile::writeRun(std::size_t from, std::size_t to) {
+  if (from == to) return true;
+  return writeAll(fd_, buffer_.data() + from, (to - from) * sizeof(std::int16_t),
+                  kHeaderBytes + (flushed_ + from) * sizeof(std::int16_t));
+}
+
 bool TrackFile::flush() {
+  if (flac_) return flushFlac(heldFrames_);
   if (buffer_.empty()) return true;
   static_assert(std::endian::native == std::endian::little, "WAV samples are little-endian");
-  if (!writeAll(fd_, buffer_.data(), buffer_.size() * sizeof(std::int16_t),
-                kHeaderBytes + flushed_ * sizeof(std::int16_t))) {
-    return fail();
+  // Pages of silence are not written: they stay holes, which read as zeros, and the commit
+  // gives the file its whole length. An hour at a high rate is mostly silence.
+  const std::size_t count = buffer_.size();
+  std::size_t runStart = 0;  // the samples from here to `at` wait to be written
+  std::size_t at = 0;
+  while (at < count) {
+    const std::uint64_t offset = kHeaderBytes + (flushed_ + at) * sizeof(std::int16_t);
+    const std::size_t inPage = static_cast<std::size_t>(kPageBytes - offset % kPageBytes) / 2;
+    const std::size_t end = std::min(count, at + std::max<std::size_t>(inPage, 1));
+    bool silent = true;
+    for (std::size_t from = at; silent && from < end; from += kSilenceRun) {
+      silent = from + kSilenceRun <= end
+                   ? zeroRun(buffer_.data() + from)
+                   : std::all_of(buffer_.begin() + static_cast<std::ptrdiff_t>(from),
+                                 buffer_.begin() + static_cast<std::ptrdiff_t>(end),
+                                 [](std::int16_t sample) { return sample == 0; });
+    }
+    if (silent && !writeRun(runStart, at)) return fail();
+    at = end;
+    if (silent) runStart = at;
   }
-  flushed_ += buffer_.size();
+  if (!writeRun(runStart, count)) return fail();
+  flushed_ += count;
   buffer_.clear();
   return true;
 }
@@ -193,6 +254,22 @@ bool TrackFile::flush() {
 bool TrackFile::commit(std::uint64_t frames) {
   if (fd_ < 0) return false;
   if (frames > frames_) frames = frames_;
+  if (flac_) {
+    // Encoded samples cannot be taken back; the held second is far more than the track's
+    // end is ever noticed after its frame.
+    if (frames < flushed_) {
+      error_ = "the end of the track was found after its samples were encoded";
+      return false;
+    }
+    buffer_.resize(static_cast<std::size_t>(frames - flushed_));
+    if (!flushFlac(0)) return false;
+    if (!encoder_.finish()) {
+      error_ = encoder_.error();
+      return false;
+    }
+    if (!replaceableByFile(path_, error_)) return false;
+    return unnamed_ ? linkIntoPlace() : renameIntoPlace();
+  }
   const std::uint64_t unflushed = frames > flushed_ ? frames - flushed_ : 0;
   buffer_.resize(static_cast<std::size_t>(unflushed));
   if (!flush()) return false;
@@ -250,6 +327,7 @@ bool TrackFile::closeFile() {
 }
 
 void TrackFile::discard() {
+  if (encoder_.isOpen()) encoder_.finish();  // into the file about to go, before its close
   if (fd_ >= 0) {
     ::close(fd_);
     fd_ = -1;

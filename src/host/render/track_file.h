@@ -1,24 +1,24 @@
-// The WAV file of a rendered track (48 kHz mono 16-bit PCM, as --audio=wav: writes it). The
-// samples go to a file without a name in the track's directory, which is linked to the
-// track's path only when everything is written: a failed or interrupted render, even one
-// killed with SIGKILL, leaves nothing. Where the file system has no files without a name, a
-// hidden temporary file beside the path takes its place (removed on failure and on the usual
-// signals, but left by SIGKILL) and is renamed onto the path at the end.
+// The file of a rendered track: a mono 16-bit PCM WAV file (as --audio=wav: writes it), or
+// a FLAC file of the same samples when the path ends in .flac. The samples go to a file
+// without a name in the track's directory, which is linked to the track's path only when
+// everything is written: a failed or interrupted render, even one killed with SIGKILL,
+// leaves nothing. Where the file system has no files without a name, a hidden temporary file
+// beside the path takes its place (removed on failure and on the usual signals, but left by
+// SIGKILL) and is renamed onto the path at the end.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host/sound/flac_encoder.h"
 #include "host/track_limits.h"
 
 namespace rhythmate::host {
 
 class TrackFile {
  public:
-  static constexpr unsigned kSampleRate = kTrackSampleRate;
   static constexpr std::uint64_t kMaxFrames = kMaxTrackFrames;
-  static constexpr double kMaxSeconds = kMaxTrackSeconds;
 
   enum class Staging {
     Unnamed,  // a file without a name where the file system has them, else a hidden name
@@ -34,8 +34,10 @@ class TrackFile {
   // track's path holds something a file must not replace (a device, a FIFO, a directory);
   // error() says why (as every other false result does).
   bool create();
-  // Appends samples. False once a write has failed or the file is full.
+  // Appends samples. False once a write has failed or the file is full. A FLAC track keeps
+  // its last second unencoded, so that commit() can still cut it back.
   bool append(const float* samples, std::size_t frames);
+  bool flac() const { return flac_; }
   std::uint64_t frames() const { return frames_; }
   // Since create(): the samples go to a file without a name.
   bool unnamed() const { return unnamed_; }
@@ -52,7 +54,11 @@ class TrackFile {
 
  private:
   bool flush();
-  bool fail();  // keeps the reason of errno
+  bool flushFlac(std::size_t keep);
+  bool writeRun(std::size_t from,
+                std::size_t to);  // samples of the buffer, at their place  // encodes all but the
+                                  // last `keep` frames of the buffer
+  bool fail();                    // keeps the reason of errno
   bool linkIntoPlace();
   bool renameIntoPlace();  // the file by its hidden name; closes it first
   bool closeFile();
@@ -62,6 +68,9 @@ class TrackFile {
   std::string temporary_;  // the hidden name, while the file has one
   unsigned rate_;
   Staging staging_;
+  bool flac_;
+  FlacEncoder encoder_;
+  std::size_t heldFrames_;  // a FLAC track's frames kept unencoded
   bool unnamed_ = false;
   int fd_ = -1;
   std::uint64_t frames_ = 0;   // appended so far

@@ -6,21 +6,21 @@
 #include <memory>
 #include <stdexcept>
 
+#include "host/option_table.h"
 #include "host/render/track_file.h"
 #include "host/sim/simulated_host.h"
 
 namespace rhythmate::host {
 namespace {
 
-constexpr unsigned kSampleRate = TrackFile::kSampleRate;
 // Virtual seconds the dialog may take to reach the first click, and the program to quit
 // once the track is complete: far more than either needs.
 constexpr double kLongestStart = 600;
 constexpr double kLongestQuit = 60;
-// Frames kept while the first click of the run is not yet known.
-constexpr std::size_t kPreRollFrames = kSampleRate;
-// How often the progress is told, in frames of music.
-constexpr std::uint64_t kProgressFrames = std::uint64_t{10} * kSampleRate;
+// Seconds of samples kept while the first click of the run is not yet known.
+constexpr std::size_t kPreRollSeconds = 1;
+// How often the progress is told, in seconds of music.
+constexpr std::uint64_t kProgressSeconds = 10;
 
 constexpr char kEscape = 27;
 
@@ -49,7 +49,14 @@ class Render {
  public:
   Render(const TrackRequest& request, SimulatedHost& sim, TrackFile& file, AnsweringKeys& keys,
          const std::function<void(double)>& progress)
-      : request_(request), sim_(sim), file_(file), keys_(keys), progress_(progress) {}
+      : request_(request),
+        sim_(sim),
+        file_(file),
+        keys_(keys),
+        progress_(progress),
+        preRollFrames_(kPreRollSeconds * request.sampleRate),
+        progressFrames_(kProgressSeconds * request.sampleRate),
+        nextProgress_(progressFrames_) {}
 
   void setSource(SampleSource* source) { source_ = source; }
 
@@ -58,8 +65,8 @@ class Render {
     speakerFrames_ += frames;
     if (!started_) {
       preRoll_.insert(preRoll_.end(), samples, samples + frames);
-      if (preRoll_.size() > 2 * kPreRollFrames) {
-        const std::size_t drop = preRoll_.size() - kPreRollFrames;
+      if (preRoll_.size() > 2 * preRollFrames_) {
+        const std::size_t drop = preRoll_.size() - preRollFrames_;
         preRoll_.erase(preRoll_.begin(), preRoll_.begin() + static_cast<std::ptrdiff_t>(drop));
         preRollStart_ += drop;
       }
@@ -68,7 +75,7 @@ class Render {
     keep(samples, from, frames);
     if (request_.seconds && !ended_ && speakerFrames_ >= secondsEnd_) end(secondsEnd_);
     if (progress_ && speakerFrames_ - firstFrame_ >= nextProgress_) {
-      nextProgress_ += kProgressFrames;
+      nextProgress_ += progressFrames_;
       progress_(partDone());
     }
   }
@@ -80,8 +87,11 @@ class Render {
     } else if (name == "beat-queued") {
       const auto beat = static_cast<int>(numberField(fields, 0));
       if (beat == 1) ++barsQueued_;
-      // The last beat of a bar is queued: the next bar's keys act from its downbeat.
-      if (beat == request_.beatCount && !ended_) press(request_.plan.beforeBar, barsQueued_ + 1);
+      // The last beat of a bar is queued: the next bar's keys act from its downbeat (the
+      // first bar's too, after a count-in).
+      if (beat == request_.beatCount && !ended_) {
+        press(request_.plan.beforeBar, barsQueued_ + 1 - request_.countInBars);
+      }
     } else if (name == "beat-step" && numberField(fields, 0) == 1) {
       onDownbeat();
     }
@@ -110,29 +120,32 @@ class Render {
     firstFrame_ = frame;
     if (request_.seconds) {
       secondsEnd_ =
-          frame + static_cast<std::uint64_t>(std::llround(*request_.seconds * kSampleRate));
+          frame + static_cast<std::uint64_t>(std::llround(*request_.seconds * request_.sampleRate));
     }
     const std::size_t skip = static_cast<std::size_t>(frame - preRollStart_);
     if (skip < preRoll_.size()) keep(preRoll_.data() + skip, frame, preRoll_.size() - skip);
     preRoll_ = {};
     // The first bar has begun: it counts when the first click sounds, even if the program
-    // showed its downbeat a moment before.
+    // showed its downbeat a moment before. A count-in's first click is not the first bar's.
+    if (request_.countInBars > 0) return;
     if (downbeats_ > 0) barsInTrack_ = 1;
     press(request_.plan.inBar, 1);
   }
 
   void onDownbeat() {
     ++downbeats_;
+    const int bar = downbeats_ - request_.countInBars;  // 0 or less: a bar of the count-in
+    if (bar < 1) return;
     if (downbeats_ == 1) {
       if (started_) barsInTrack_ = 1;
       return;  // bar 1: its keys wait for the first click
     }
     const std::uint64_t frame = lastNoteFrame_;
     if (ended_ && frame >= endFrame_) return;
-    barsInTrack_ = downbeats_;
+    barsInTrack_ = bar;
     if (ended_) return;
-    press(request_.plan.inBar, downbeats_);
-    if (request_.bars && downbeats_ == *request_.bars + 1) {
+    press(request_.plan.inBar, bar);
+    if (request_.bars && bar == *request_.bars + 1) {
       const TrackPlan& plan = request_.plan;
       const bool finalDownbeat = plan.lastBar && !plan.cancelled && *plan.lastBar == *request_.bars;
       barsInTrack_ = *request_.bars;
@@ -173,7 +186,9 @@ class Render {
       return static_cast<double>(speakerFrames_ - firstFrame_) /
              static_cast<double>(std::max<std::uint64_t>(1, secondsEnd_ - firstFrame_));
     }
-    return request_.bars ? static_cast<double>(std::max(0, downbeats_ - 1)) / *request_.bars : 0;
+    return request_.bars ? static_cast<double>(std::max(0, downbeats_ - 1)) /
+                               (*request_.bars + request_.countInBars)
+                         : 0;
   }
 
   const TrackRequest& request_;
@@ -197,7 +212,9 @@ class Render {
   std::uint64_t endFrame_ = 0;
   double endedAt_ = 0;
   bool writeFailed_ = false;
-  std::uint64_t nextProgress_ = kProgressFrames;
+  std::size_t preRollFrames_;
+  std::uint64_t progressFrames_;
+  std::uint64_t nextProgress_;
 };
 
 class RenderTrace : public Trace {
@@ -292,17 +309,18 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
     result.message = "rhythmate: cannot write the track " + request.path + ": " + reason;
     return result;
   };
-  TrackFile file(request.path, kSampleRate);
+  TrackFile file(request.path, request.sampleRate);
   if (!file.create()) return cannotWrite(file.error());
 
-  SimulatedHost sim(kSampleRate);
+  SimulatedHost sim(request.sampleRate);
   sim.recordOnsets(false);
   HostPorts& ports = sim.ports();
   ports.volume = request.volume;
   // The first keys answer the dialog, press the first bar's keys on the Main page and start
-  // the run.
+  // the run. After a count-in the first bar's keys are pressed in its last beat instead.
   std::vector<KeyStroke> script = request.answers;
-  if (const auto first = request.plan.beforeBar.find(1); first != request.plan.beforeBar.end()) {
+  if (const auto first = request.plan.beforeBar.find(1);
+      request.countInBars == 0 && first != request.plan.beforeBar.end()) {
     script.insert(script.end(), first->second.begin(), first->second.end());
   }
   script.push_back(keyOfCharacter(' '));
@@ -332,7 +350,8 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   if (render.writeFailed()) {
     if (file.full()) {
       result.exitStatus = 2;
-      result.message = "rhythmate: the track is longer than a WAV file can hold (12 h 25 min)";
+      result.message = "rhythmate: the track is longer than a WAV file can hold (" +
+                       durationText(maxTrackSeconds(request.sampleRate)) + ")";
       return result;
     }
     return cannotWrite(file.error());
@@ -354,7 +373,7 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   }
   if (!file.commit(render.trackFrames())) return cannotWrite(file.error());
   result.frames = render.trackFrames();
-  result.seconds = static_cast<double>(result.frames) / kSampleRate;
+  result.seconds = static_cast<double>(result.frames) / request.sampleRate;
   return result;
 }
 

@@ -11,18 +11,23 @@
 
 #include "host/render/answer_keys.h"
 #include "host/render/track_plan.h"
+#include "host/track_limits.h"
 #include "platform/ports.h"
 
 namespace rhythmate::host {
 
 struct TrackRequest {
-  std::string path;                // the WAV file to write
+  std::string path;  // the WAV file to write (FLAC for a path ending in .flac)
+  unsigned sampleRate = kDefaultTrackRate;
   std::vector<KeyStroke> answers;  // the start-up dialog, up to the accent answer
   TrackPlan plan;
   int beatCount = 1;  // beats per bar of the answered rhythm
   std::optional<int> bars;
   std::optional<double> seconds;
   double volume = 1.0;  // 0..1, as the live sound's level
+  // Bars the program counts in before the run's first bar: the track begins with them, and
+  // the plan's bars and `bars` count from the first bar after them.
+  int countInBars = 0;
 };
 
 struct TrackResult {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "host/sound/silent_audio_sink.h"
+#include "host/sound/silent_samples.h"
 #include "host/terminal/terminal_keys.h"
 #include "platform/civil_date.h"
 #include "platform/clock.h"
@@ -209,7 +210,7 @@ void SimulatedHost::renderTo(std::uint64_t frame) {
     if (toOnset != SampleSource::kNoOnset && toOnset < chunk) chunk = toOnset + 1;
     const std::uint64_t begunBefore = source_->notesBegun();
     source_->render(block_.data(), chunk);
-    for (std::uint64_t i = 0; i < chunk; ++i) audible_ += block_[i] != 0.0f;
+    audible_ += soundingSamples(block_.data(), static_cast<std::size_t>(chunk));
     const std::uint64_t begunAfter = source_->notesBegun();
     for (std::uint64_t index = begunBefore; recordOnsets_ && index < begunAfter; ++index) {
       onsets_.push_back(NoteOnset{index, rendered_ + chunk - 1});

@@ -1,7 +1,8 @@
-// The sink of --audio=wav:PATH: what the speaker plays, at clock pace, as a 48 kHz mono
-// 16-bit PCM WAV file. The header sizes are rewritten after every block, so the file is a
-// valid WAV file at any moment, even when the program is killed. A block that cannot be
-// written whole (a full disk) is cut back to its whole frames, which the header then counts.
+// The sink of --audio=wav:PATH: what the speaker plays, at clock pace, as a mono 16-bit PCM
+// WAV file at the sink's rate (48 kHz unless --rate says otherwise). The header sizes are
+// rewritten after every block, so the file is a valid WAV file at any moment, even when the
+// program is killed. A block that cannot be written whole (a full disk) is cut back to its
+// whole frames, which the header then counts.
 #pragma once
 
 #include <memory>

@@ -3,7 +3,7 @@
 // the same sound.
 #pragma once
 
-#include <cmath>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,11 +45,18 @@ inline void fillWavHeader(unsigned char (&header)[kWavHeaderBytes], std::uint32_
   putLittleEndian32(header + kWavDataSizeAt, dataBytes);
 }
 
-// A sample as 16-bit PCM, clipped to full scale and rounded as lrint does (halves to even);
-// for every sample written to a file.
+// A sample as 16-bit PCM, clipped to full scale (NaN as full scale up) and rounded to the
+// nearest, halves to even, as lrint does; for every sample written to a file. Inline
+// arithmetic rather than calls into libm: a long track at a high rate has many samples.
 inline std::int16_t pcmOf(float sample) {
-  const float clipped = std::fmax(-1.0f, std::fmin(1.0f, sample));
-  return static_cast<std::int16_t>(std::lrint(clipped * 32767.0f));
+  const float clipped = sample < 1.0f ? (sample > -1.0f ? sample : -1.0f) : 1.0f;
+  const float scaled = clipped * 32767.0f;
+  // Adding 1.5 * 2^23 leaves the value rounded to a whole number (in the float's rounding,
+  // to nearest, halves to even) in the low bits of the sum.
+  constexpr float kRounder = 12582912.0f;
+  const float rounded = scaled + kRounder;
+  return static_cast<std::int16_t>(std::bit_cast<std::int32_t>(rounded) -
+                                   std::bit_cast<std::int32_t>(kRounder));
 }
 
 }  // namespace rhythmate::host

@@ -1,11 +1,12 @@
-// The WAV file of a rendered track: it takes the track's path only when everything is
-// written, leaves nothing when the render ends otherwise, and never takes the place of a
+// The WAV or FLAC file of a rendered track: it takes the track's path only when everything
+// is written, leaves nothing when the render ends otherwise, and never takes the place of a
 // device, a FIFO or a directory.
 #include "host/render/track_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sndfile.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -18,6 +19,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "host/sound/wav_format.h"
 
 namespace rhythmate::host {
 namespace {
@@ -92,7 +95,7 @@ TEST_F(TrackFileTest, ANodeThatIsNoRegularFileIsNeverReplaced) {
     }
     SCOPED_TRACE(c.name);
     {
-      TrackFile file((dir / c.name).string(), TrackFile::kSampleRate);
+      TrackFile file((dir / c.name).string(), kDefaultTrackRate);
       EXPECT_FALSE(file.create());
       EXPECT_EQ(file.error(), c.error);
     }
@@ -105,7 +108,7 @@ TEST_F(TrackFileTest, ANodeThatIsNoRegularFileIsNeverReplaced) {
 TEST_F(TrackFileTest, ANodeMadeAtThePathDuringTheRenderIsNotReplaced) {
   const fs::path path = dir / "track.wav";
   {
-    TrackFile file(path.string(), TrackFile::kSampleRate);
+    TrackFile file(path.string(), kDefaultTrackRate);
     ASSERT_TRUE(file.create()) << file.error();
     const std::vector<float> samples(4800, 0.5f);
     ASSERT_TRUE(file.append(samples.data(), samples.size()));
@@ -141,7 +144,7 @@ TEST_F(TrackFileTest, TheTrackTakesItsPathOnlyWhenWhole) {
     const fs::path path = dir / "track.wav";
     if (c.oldFile) std::ofstream(path) << "old track";
     const std::size_t before = entries().size();
-    TrackFile file(path.string(), TrackFile::kSampleRate, c.staging);
+    TrackFile file(path.string(), kDefaultTrackRate, c.staging);
     ASSERT_TRUE(file.create()) << file.error();
     EXPECT_EQ(file.unnamed(), c.staging == Staging::Unnamed && unnamedHere);
     const std::vector<float> samples(100000, 0.25f);
@@ -171,15 +174,69 @@ TEST_F(TrackFileTest, TheTrackTakesItsPathOnlyWhenWhole) {
   }
 }
 
-TEST_F(TrackFileTest, ATrackThatIsNotCommittedLeavesNothing) {
-  for (const Staging staging : {Staging::Unnamed, Staging::Named}) {
-    {
-      TrackFile file((dir / "track.wav").string(), TrackFile::kSampleRate, staging);
-      ASSERT_TRUE(file.create()) << file.error();
-      const std::vector<float> samples(1000, 0.5f);
-      ASSERT_TRUE(file.append(samples.data(), samples.size()));
+// A FLAC track holds back its last second unencoded, so that the end the render finds a
+// moment after its frame can still cut it: the file then holds exactly the frames kept, each
+// the 16-bit sample a WAV track holds. An end further back than that is refused, not hidden.
+TEST_F(TrackFileTest, AFlacTrackIsCutAtTheFrameCommitted) {
+  constexpr unsigned kRate = 44100;
+  std::vector<float> ramp(5 * kRate);
+  for (std::size_t i = 0; i < ramp.size(); ++i) {
+    ramp[i] = static_cast<float>(i % 2000) / 1000.0f - 1.0f;
+  }
+  const struct {
+    std::uint64_t kept;
+    bool taken;
+  } cases[] = {
+      {5 * kRate, true},        // the whole track
+      {4 * kRate + 123, true},  // within the last second
+      {4 * kRate, true},        // a whole second back
+      {kRate, false},           // long encoded
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    const fs::path path = dir / "track.flac";
+    fs::remove(path);
+    TrackFile file(path.string(), kRate);
+    ASSERT_TRUE(file.create()) << file.error();
+    EXPECT_TRUE(file.flac());
+    ASSERT_TRUE(file.append(ramp.data(), ramp.size()));
+    ASSERT_EQ(file.commit(c.kept), c.taken) << file.error();
+    if (!c.taken) {
+      EXPECT_EQ(file.error(), "the end of the track was found after its samples were encoded");
+      file.discard();
+      EXPECT_TRUE(entries().empty());
+      continue;
     }
-    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(entries(), std::vector<std::string>{"track.flac"});
+    SF_INFO info{};
+    SNDFILE* read = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(read, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.samplerate, static_cast<int>(kRate));
+    ASSERT_EQ(info.frames, static_cast<sf_count_t>(c.kept));
+    std::vector<std::int16_t> samples(c.kept);
+    EXPECT_EQ(sf_read_short(read, samples.data(), info.frames), info.frames);
+    sf_close(read);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (samples[i] != pcmOf(ramp[i])) {
+        ADD_FAILURE() << "sample " << i << ": " << samples[i] << ", not " << pcmOf(ramp[i]);
+        break;
+      }
+    }
+  }
+}
+
+TEST_F(TrackFileTest, ATrackThatIsNotCommittedLeavesNothing) {
+  for (const char* name : {"track.wav", "track.flac"}) {
+    for (const Staging staging : {Staging::Unnamed, Staging::Named}) {
+      {
+        TrackFile file((dir / name).string(), kDefaultTrackRate, staging);
+        ASSERT_TRUE(file.create()) << file.error();
+        // Past a FLAC track's first encoded block too.
+        const std::vector<float> samples(150000, 0.5f);
+        ASSERT_TRUE(file.append(samples.data(), samples.size()));
+      }
+      EXPECT_TRUE(entries().empty()) << name;
+    }
   }
 }
 
@@ -191,7 +248,7 @@ TEST_F(TrackFileTest, ARenderKilledWithSigkillLeavesNothing) {
   ASSERT_EQ(pipe(ready), 0);
   const pid_t child = fork();
   if (child == 0) {
-    TrackFile file((dir / "track.wav").string(), TrackFile::kSampleRate);
+    TrackFile file((dir / "track.wav").string(), kDefaultTrackRate);
     const std::vector<float> samples(480000, 0.5f);
     const char written =
         file.create() && file.unnamed() && file.append(samples.data(), samples.size()) ? 'y' : 'n';

@@ -1,8 +1,10 @@
 // Rendering a practice track through the whole program on the virtual clock: the clicks of
-// the written WAV file at their exact frames, and the --at keys acting at their bars.
+// the written WAV file at their exact frames at every rate, the --at keys acting at their
+// bars, and a FLAC track holding the WAV track's samples.
 #include "host/render/track_render.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@ namespace {
 constexpr std::int64_t kRate = 48000;
 
 struct Rendered {
+  unsigned rate = 0;
   int status = -1;
   std::string message;
   bool written = false;
@@ -35,10 +38,10 @@ struct Rendered {
 };
 
 // The program as the command line runs it for a track.
-std::string wholeProgram(HostPorts& ports, AnsweringKeys& keys) {
+std::string wholeProgram(HostPorts& ports, AnsweringKeys& keys, const ProgramSettings& settings) {
   Pc pc(ports, AdapterKind::Pages40);
   keys.setTaken([&pc] { return pc.keyboard().waiting() == 0; });
-  const ProgramResult result = runProgram(pc);
+  const ProgramResult result = runProgram(pc, settings);
   return result.exitStatus == 0 ? "" : "program failed: " + result.errorLine;
 }
 
@@ -70,24 +73,32 @@ class TrackRender : public ::testing::Test {
     if (!answers || !plan) return out;
     TrackRequest request;
     request.path = path.string();
+    request.sampleRate = options.sampleRate;
     request.answers = answers->keys;
     request.plan = std::move(*plan);
     request.beatCount = checkRhythmAnswer(answers->rhythmCodes).beatCount;
     request.bars = options.renderBars;
     request.seconds = options.renderSeconds;
     request.volume = options.volumePercent / 100.0;
-    const TrackResult result = renderTrack(request, wholeProgram);
+    request.countInBars = options.countInBars;
+    const ProgramSettings settings{.countInBars = options.countInBars};
+    const TrackResult result =
+        renderTrack(request, [&settings](HostPorts& ports, AnsweringKeys& keys) {
+          return wholeProgram(ports, keys, settings);
+        });
     out.status = result.exitStatus;
     out.message = result.message;
+    out.rate = options.sampleRate;
     out.written = std::filesystem::exists(path);
-    if (out.written) out.samples = readWav();
+    if (out.written)
+      out.samples = path.extension() == ".flac" ? readFlac(out.rate) : readWav(out.rate);
     // Nothing but the track is ever left in its directory.
     const auto entries = std::distance(std::filesystem::directory_iterator(dir), {});
     EXPECT_EQ(entries, out.written ? 1 : 0);
     return out;
   }
 
-  std::vector<std::int16_t> readWav() {
+  std::vector<std::int16_t> readWav(unsigned rate) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     EXPECT_GE(bytes.size(), 44u);
@@ -98,7 +109,8 @@ class TrackRender : public ::testing::Test {
     };
     EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
     EXPECT_EQ(std::string(bytes.data() + 8, 8), "WAVEfmt ");
-    EXPECT_EQ(u32(24), 48000u);                 // frames per second
+    EXPECT_EQ(u32(24), rate);                   // frames per second
+    EXPECT_EQ(u32(28), 2 * rate);               // bytes per second
     EXPECT_EQ(u32(32) & 0xFFFFFFu, 0x100002u);  // 2 bytes per frame, 16 bits
     EXPECT_EQ(u32(20) & 0xFFFFu, 1u);           // PCM
     EXPECT_EQ(u32(40), bytes.size() - 44);      // the data chunk is the rest of the file
@@ -108,6 +120,21 @@ class TrackRender : public ::testing::Test {
       samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[44 + 2 * i]) |
                                              static_cast<unsigned char>(bytes[45 + 2 * i]) << 8);
     }
+    return samples;
+  }
+
+  // The samples of a FLAC track, decoded by libsndfile.
+  std::vector<std::int16_t> readFlac(unsigned rate) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+    if (file == nullptr) return {};
+    EXPECT_EQ(info.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_16);
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_EQ(info.samplerate, static_cast<int>(rate));
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(info.frames));
+    EXPECT_EQ(sf_read_short(file, samples.data(), info.frames), info.frames);
+    sf_close(file);
     return samples;
   }
 
@@ -127,9 +154,9 @@ std::vector<std::int64_t> toneOnsets(const std::vector<std::int16_t>& samples) {
 }
 
 // The frame nearest a moment counted in 1/64 notes at a constant tempo.
-std::int64_t frameOf(std::int64_t sixtyFourths, int tempo) {
+std::int64_t frameOf(std::int64_t sixtyFourths, int tempo, std::int64_t rate = kRate) {
   // A 1/64 note lasts 60 / tempo / 16 s; the nearest frame, halves up.
-  const std::int64_t numerator = sixtyFourths * kRate * 60;
+  const std::int64_t numerator = sixtyFourths * rate * 60;
   const std::int64_t denominator = std::int64_t{tempo} * 16;
   return (2 * numerator + denominator) / (2 * denominator);
 }
@@ -156,15 +183,93 @@ TEST_F(TrackRender, EveryToneOfAHundredBarsBeginsOnItsExactFrame) {
 
 // Beat onsets when every beat sounds one tone (no accents), with the tempo of each beat.
 void expectBeatsAtTempi(const std::vector<std::int16_t>& samples, const std::vector<int>& tempi,
-                        int sixteenthsPerBeat) {
+                        int sixteenthsPerBeat, std::int64_t rate = kRate) {
   std::vector<std::int64_t> expected;
   long double seconds = 0;
   for (int tempo : tempi) {
-    expected.push_back(std::llround(seconds * kRate));
+    expected.push_back(std::llround(seconds * rate));
     seconds += 15.0L * sixteenthsPerBeat / tempo;
   }
   EXPECT_EQ(toneOnsets(samples), expected);
-  EXPECT_EQ(static_cast<std::int64_t>(samples.size()), std::llround(seconds * kRate));
+  EXPECT_EQ(static_cast<std::int64_t>(samples.size()), std::llround(seconds * rate));
+}
+
+// The exact start of every tone of "1 2 3 4 33" at tempo 255 (the accented downbeat four
+// tones of a 1/64 note, every other beat one), as the nearest frame at the rate.
+std::vector<std::int64_t> gridOfFiveBeats(int bars, std::int64_t rate, std::int64_t* trackFrames) {
+  const int intervals[] = {1, 2, 3, 4, 33};
+  std::vector<std::int64_t> expected;
+  std::int64_t sixteenths = 0;
+  for (int bar = 0; bar < bars; ++bar) {
+    for (int beat = 0; beat < 5; ++beat) {
+      for (int tone = 0; tone < (beat == 0 ? 4 : 1); ++tone) {
+        expected.push_back(frameOf(4 * sixteenths + tone, 255, rate));
+      }
+      sixteenths += intervals[beat];
+    }
+  }
+  *trackFrames = frameOf(4 * sixteenths, 255, rate);
+  return expected;
+}
+
+// The rates a track may have, the least and the most among them; 1/64 at tempo 255 is a
+// fraction of a frame at each.
+class TrackRenderAtRate : public TrackRender, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(TrackRenderAtRate, EveryToneBeginsOnTheFrameNearestItsExactStart) {
+  const unsigned rate = GetParam();
+  const Rendered track =
+      render({"--rhythm=1 2 3 4 33", "--tempo=255", "--bars=30", "--rate=" + std::to_string(rate)});
+  ASSERT_EQ(track.status, 0) << track.message;
+  std::int64_t frames = 0;
+  EXPECT_EQ(toneOnsets(track.samples), gridOfFiveBeats(30, rate, &frames));
+  EXPECT_EQ(static_cast<std::int64_t>(track.samples.size()), frames);
+}
+
+TEST_P(TrackRenderAtRate, AnAccelerandoKeepsEveryBeatOnItsFrame) {
+  const unsigned rate = GetParam();
+  const Rendered track = render({"--rhythm=4 4 4 4", "--tempo=120", "--accents=no", "--bars=3",
+                                 "--at=1:5>", "--rate=" + std::to_string(rate)});
+  ASSERT_EQ(track.status, 0) << track.message;
+  std::vector<int> tempi;
+  for (int beat = 0; beat < 12; ++beat) tempi.push_back(120 + 5 * beat);
+  expectBeatsAtTempi(track.samples, tempi, 4, rate);
+}
+
+TEST_P(TrackRenderAtRate, SecondsGiveThatManyFramesAtTheRate) {
+  const unsigned rate = GetParam();
+  const Rendered track =
+      render({"--rhythm=-4 4 6", "--tempo=90", "--seconds=2.5", "--rate=" + std::to_string(rate)});
+  ASSERT_EQ(track.status, 0) << track.message;
+  EXPECT_EQ(track.samples.size(), std::size_t{rate} * 5 / 2);
+  EXPECT_EQ(toneOnsets(track.samples).front(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, TrackRenderAtRate,
+                         ::testing::Values(22050u, 44100u, 96000u, 192000u));
+
+// A FLAC track is the WAV track's samples, losslessly: its end cut at the same frame, by bars
+// (found after the frame has been rendered) or by seconds.
+TEST_F(TrackRender, AFlacTrackHoldsTheWavTracksSamples) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--rhythm=-4 4 6", "--tempo=90", "--bars=6", "--at=2:5>", "--at=5:{Home}"},
+      {"--rhythm=-4 4 6", "--tempo=90", "--bars=6", "--at=4:{Space}", "--rate=44100"},
+      {"--rhythm=1 2 3 4 33", "--tempo=255", "--seconds=7.3", "--rate=22050", "--volume=70"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.back());
+    path = dir / "track.wav";
+    const Rendered wav = render(arguments);
+    std::filesystem::remove(path);
+    path = dir / "track.flac";
+    const Rendered flac = render(arguments);
+    std::filesystem::remove(path);
+    ASSERT_EQ(wav.status, 0) << wav.message;
+    ASSERT_EQ(flac.status, 0) << flac.message;
+    ASSERT_GT(wav.samples.size(), std::size_t{wav.rate});
+    EXPECT_EQ(flac.samples.size(), wav.samples.size());
+    EXPECT_TRUE(flac.samples == wav.samples);
+  }
 }
 
 TEST_F(TrackRender, AnAccelerandoFromTheFirstBarRaisesTheTempoFromTheSecondBeat) {
@@ -264,12 +369,74 @@ TEST_F(TrackRender, ACancelEndsTheTrackWhereTheSoundStops) {
   EXPECT_LT(track.samples.size(), bar + bar / 16);
 }
 
+struct CountInTrack {
+  const char* name;
+  std::vector<std::string> keys;  // --at options, the same with and without the count-in
+  int countIn;
+};
+
+class TrackWithCountIn : public TrackRender, public ::testing::WithParamInterface<CountInTrack> {};
+
+TEST_P(TrackWithCountIn, BeginsWithTheCountInAndThenPlaysTheTrackWithoutIt) {
+  const CountInTrack& c = GetParam();
+  std::vector<std::string> arguments = {"--rhythm=-4 4 6", "--tempo=90", "--bars=4"};
+  arguments.insert(arguments.end(), c.keys.begin(), c.keys.end());
+  const Rendered plain = render(arguments);
+  arguments.push_back("--count-in=" + std::to_string(c.countIn));
+  const Rendered counted = render(arguments);
+  ASSERT_EQ(plain.status, 0) << plain.message;
+  ASSERT_EQ(counted.status, 0) << counted.message;
+
+  // The count-in's bars: 14 sixteenths at 90 each, the downbeat accented (four tones), the
+  // other beats one tone whatever the rhythm's accents; then the track as without them,
+  // sample for sample, its --bars and --at bars counted from the first bar after them.
+  const std::int64_t bar = frameOf(4 * 14, 90);
+  const std::size_t countIn = static_cast<std::size_t>(c.countIn * bar);
+  ASSERT_EQ(counted.samples.size(), plain.samples.size() + countIn);
+  EXPECT_TRUE(
+      std::equal(plain.samples.begin(), plain.samples.end(), counted.samples.begin() + countIn));
+  std::vector<std::int64_t> expected;
+  for (int b = 0; b < c.countIn; ++b) {
+    for (int tone = 0; tone < 4; ++tone) expected.push_back(b * bar + frameOf(tone, 90));
+    expected.push_back(b * bar + frameOf(4 * 4, 90));
+    expected.push_back(b * bar + frameOf(4 * 8, 90));
+  }
+  const std::vector<std::int16_t> head(counted.samples.begin(),
+                                       counted.samples.begin() + static_cast<long>(countIn));
+  EXPECT_EQ(toneOnsets(head), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, TrackWithCountIn,
+    ::testing::Values(CountInTrack{"NoKeys", {}, 1}, CountInTrack{"FourBars", {}, 4},
+                      // Bar 1's keys act from its downbeat, not from the count-in's.
+                      CountInTrack{"AccelerandoFromBarOne", {"--at=1:5>"}, 2},
+                      CountInTrack{"SoundOffInBarOne", {"--at=1:S"}, 1},
+                      CountInTrack{"HomeAtBarThree", {"--at=3:{Home}"}, 2},
+                      CountInTrack{"FinishInBarTwo", {"--at=2:{Space}"}, 1},
+                      CountInTrack{"CancelInBarOne", {"--at=1:{Space}{Space}{Space}"}, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TrackRender, SecondsCountTheCountInAndBarsAfterItAreNotReached) {
+  // 4/4 at 120 is two seconds a bar: three seconds hold the count-in and half of bar 1.
+  const Rendered track = render({"--rhythm=4 4 4 4", "--seconds=3", "--count-in=1"});
+  ASSERT_EQ(track.status, 0) << track.message;
+  EXPECT_EQ(track.samples.size(), 3u * kRate);
+  EXPECT_EQ(toneOnsets(track.samples).size(), 4u + 3u + 4u + 1u);  // bar 1's first two beats
+  const Rendered beyond = render({"--rhythm=4 4 4 4", "--seconds=3", "--count-in=2", "--at=1:S"});
+  EXPECT_EQ(beyond.status, 2);
+  EXPECT_EQ(beyond.message, "rhythmate: bad value for --at: bar 1 lies beyond the track of 0 bars");
+  EXPECT_FALSE(beyond.written);
+}
+
 TEST_F(TrackRender, AFileThatCannotBeCreatedIsReported) {
-  path = dir / "no-such-directory" / "track.wav";
-  const Rendered track = render({"--rhythm=4 4 4 4", "--bars=1"});
-  EXPECT_EQ(track.status, 1);
-  EXPECT_EQ(track.message,
-            "rhythmate: cannot write the track " + path.string() + ": No such file or directory");
+  for (const char* name : {"track.wav", "track.flac"}) {
+    path = dir / "no-such-directory" / name;
+    const Rendered track = render({"--rhythm=4 4 4 4", "--bars=1"});
+    EXPECT_EQ(track.status, 1);
+    EXPECT_EQ(track.message,
+              "rhythmate: cannot write the track " + path.string() + ": No such file or directory");
+  }
 }
 
 }  // namespace

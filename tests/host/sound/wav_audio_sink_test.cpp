@@ -37,7 +37,7 @@ std::string tag(const std::vector<unsigned char>& b, std::size_t at) {
   return std::string(reinterpret_cast<const char*>(b.data() + at), 4);
 }
 
-void expectPcmHeader(const std::vector<unsigned char>& b) {
+void expectPcmHeader(const std::vector<unsigned char>& b, std::uint32_t rate = 48000) {
   ASSERT_GE(b.size(), 44u);
   EXPECT_EQ(tag(b, 0), "RIFF");
   EXPECT_EQ(tag(b, 8), "WAVE");
@@ -45,8 +45,8 @@ void expectPcmHeader(const std::vector<unsigned char>& b) {
   EXPECT_EQ(get32(b, 16), 16u);
   EXPECT_EQ(get16(b, 20), 1);  // PCM
   EXPECT_EQ(get16(b, 22), 1);  // mono
-  EXPECT_EQ(get32(b, 24), 48000u);
-  EXPECT_EQ(get32(b, 28), 96000u);
+  EXPECT_EQ(get32(b, 24), rate);
+  EXPECT_EQ(get32(b, 28), 2 * rate);
   EXPECT_EQ(get16(b, 32), 2);
   EXPECT_EQ(get16(b, 34), 16);
   EXPECT_EQ(tag(b, 36), "data");
@@ -108,6 +108,36 @@ TEST_F(WavAudioSinkTest, WritesTheClicksAtTheirFramesUnderAValidHeader) {
   EXPECT_EQ(lengths, (std::vector<std::size_t>{529, 4059 - 3529}));
   EXPECT_GT(samples[0], 0);
   EXPECT_NEAR(*std::max_element(samples.begin(), samples.end()), 0.3 * 32767, 1);
+}
+
+// At another --rate the header says so, and the clicks fall on that rate's frames: a 1/64
+// note at tempo 255 lasts 324.26 frames at 22050 Hz and 2823.53 at 192000 Hz.
+TEST_F(WavAudioSinkTest, TheHeaderAndTheFramesFollowTheRate) {
+  const struct {
+    unsigned rate;
+    std::size_t secondStart;  // 5/64 of a whole note at tempo 255, to the nearest frame
+  } cases[] = {{22050, 1621}, {44100, 3243}, {96000, 7059}, {192000, 14118}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const fs::path path = dir / ("clicks-" + std::to_string(c.rate) + ".wav");
+    MusicQueue queue;
+    WavAudioSink sink(path.string(), c.rate);
+    ASSERT_TRUE(sink.open()) << sink.error();
+    queue.setSampleRate(sink.sampleRate());
+    queue.playMusic("MBMST255O1C64P16O0C64P16");
+    sink.start(queue.speaker());
+    ASSERT_TRUE(waitForFrames(sink, c.rate / 5));
+    sink.stop();
+    const std::vector<unsigned char> file = readFile(path);
+    expectPcmHeader(file, c.rate);
+    std::vector<std::int16_t> samples((file.size() - 44) / 2);
+    std::memcpy(samples.data(), file.data() + 44, samples.size() * 2);
+    std::vector<std::size_t> starts;
+    for (std::size_t f = 0; f < samples.size(); ++f) {
+      if (samples[f] != 0 && (f == 0 || samples[f - 1] == 0)) starts.push_back(f);
+    }
+    EXPECT_EQ(starts, (std::vector<std::size_t>{0, c.secondStart}));
+  }
 }
 
 TEST_F(WavAudioSinkTest, APathThatCannotBeWrittenSaysWhy) {

@@ -66,7 +66,7 @@ std::optional<std::string> storedAnswerRefusal(const host::SettingEntry& entry) 
 
 // --list-presets, --save-preset, and --preset or --again answering the options: the status
 // to exit with, or nothing to go on.
-std::optional<int> useSettings(host::HostOptions& options) {
+std::optional<int> useSettings(host::HostOptions& options, std::vector<host::StoredValue>& stored) {
   const bool fromFile = !options.presetName.empty() || options.again;
   if (!options.listPresets && options.savePreset.empty() && !fromFile) return std::nullopt;
   const auto refused = [](const std::string& line) {
@@ -80,7 +80,9 @@ std::optional<int> useSettings(host::HostOptions& options) {
     if (std::optional<std::string> refusal = answersRefusal(options, checked)) {
       return refused(*refusal);
     }
-    if (!host::savePreset(*place, options, storedAnswerRefusal, problem)) return refused(problem);
+    if (!host::savePreset(*place, options.savePreset, stored, storedAnswerRefusal, problem)) {
+      return refused(problem);
+    }
     return 0;
   }
   const std::optional<host::LoadedSettings> loaded =
@@ -91,12 +93,14 @@ std::optional<int> useSettings(host::HostOptions& options) {
     return 0;
   }
   const host::SettingsSection* section = host::chosenSection(*place, *loaded, options, problem);
-  if (!section || !host::answerFrom(*place, *section, options, problem)) return refused(problem);
+  if (!section || !host::answerFrom(*place, *section, options, stored, problem)) {
+    return refused(problem);
+  }
   // What a track needs may come from the file; the parser left it to be asked here.
   if (!options.renderPath.empty()) {
     for (const host::OptionRule& rule : host::optionTable()) {
       const bool given =
-          std::any_of(options.storedValues.begin(), options.storedValues.end(),
+          std::any_of(stored.begin(), stored.end(),
                       [&rule](const host::StoredValue& value) { return value.name == rule.name; });
       if (rule.storable && rule.presence == host::Presence::Required && !given) {
         return refused(std::string("rhythmate: --render needs --") + rule.name);
@@ -180,21 +184,22 @@ int renderToFile(const host::HostOptions& options, const CheckedAnswers& answers
 // A live session keeps its answers as the last session once its entry is over; a rendered
 // track does not (a batch of tracks would replace the session the user practised). Null
 // when there is no folder for the settings.
-host::LastSessionRecord* recordSession(HostPorts& ports, const host::HostOptions& options) {
+host::LastSessionRecord* recordSession(HostPorts& ports,
+                                       const std::vector<host::StoredValue>& stored) {
   std::string problem;
   const std::optional<host::SettingsPlace> place = host::settingsPlace(problem);
   if (!place) return nullptr;
-  auto record =
-      std::make_unique<host::LastSessionRecord>(*place, options.storedValues, storedAnswerRefusal);
+  auto record = std::make_unique<host::LastSessionRecord>(*place, stored, storedAnswerRefusal);
   host::LastSessionRecord* kept = record.get();
   ports.entryRecord = std::move(record);
   return kept;
 }
 
-int run(const host::HostOptions& options, const CheckedAnswers& answers) {
+int run(const host::HostOptions& options, const CheckedAnswers& answers,
+        const std::vector<host::StoredValue>& stored) {
   host::TerminalHost terminal(options);
   host::AnsweringKeys* answering = typeAnswers(terminal.ports(), options, answers);
-  const host::LastSessionRecord* session = recordSession(terminal.ports(), options);
+  const host::LastSessionRecord* session = recordSession(terminal.ports(), stored);
   ProgramResult result;
   std::string failure;
   try {
@@ -240,7 +245,8 @@ int main(int argc, char** argv) {
     std::cout << host::formatDeviceList(host::listOutputDevices());
     return 0;
   }
-  if (const std::optional<int> status = useSettings(options)) return *status;
+  std::vector<host::StoredValue> stored = parsed.stored;
+  if (const std::optional<int> status = useSettings(options, stored)) return *status;
   CheckedAnswers answers;
   if (const std::optional<std::string> refusal = answersRefusal(options, answers)) {
     return host::refuse(std::cerr, *refusal, host::RefusedBy::LaterCheck);
@@ -251,7 +257,7 @@ int main(int argc, char** argv) {
     return host::kExitNoTerminal;
   }
   try {
-    return run(options, answers);
+    return run(options, answers, stored);
   } catch (const std::exception& error) {
     host::restoreTerminal();
     std::cerr << error.what() << '\n';

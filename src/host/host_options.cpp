@@ -13,7 +13,7 @@ namespace rhythmate::host {
 namespace {
 
 ParsedOptions failure(std::string line) {
-  return ParsedOptions{std::nullopt, std::move(line)};
+  return ParsedOptions{std::nullopt, std::move(line), {}};
 }
 
 std::string dashed(const OptionRule& rule) {
@@ -117,7 +117,7 @@ std::optional<std::string> modeRefusal(const GivenOptions& given) {
 
 // --save-preset takes only the options a preset keeps; --preset and --again both answer the
 // questions, so only one of them may.
-std::optional<std::string> presetRefusal(const GivenOptions& given, const HostOptions& options) {
+std::optional<std::string> presetRefusal(const GivenOptions& given) {
   const OptionRule& save = *findOption("save-preset");
   if (holds(given.all, save)) {
     for (const OptionRule* rule : given.all) {
@@ -125,7 +125,8 @@ std::optional<std::string> presetRefusal(const GivenOptions& given, const HostOp
         return "rhythmate: " + dashed(*rule) + " cannot be used with " + dashed(save);
       }
     }
-    if (options.storedValues.empty()) {
+    if (std::none_of(given.all.begin(), given.all.end(),
+                     [](const OptionRule* rule) { return rule->storable; })) {
       std::string storable;
       for (const OptionRule& rule : optionTable()) {
         if (rule.storable) storable += (storable.empty() ? "" : " or ") + dashed(rule);
@@ -212,6 +213,7 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
 
   HostOptions options;
   GivenOptions given;
+  std::vector<StoredValue> stored;
   opterr = 0;  // every message is this program's own
   optind = 0;  // a fresh scan (GNU), so the parser can run more than once
   for (;;) {
@@ -239,7 +241,7 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
       return failure("rhythmate: bad value for " + dashed(*rule) + ": " +
                      (why.empty() ? "'" + printableArgument(value) + "'" : why));
     }
-    if (rule->storable) options.storedValues.push_back({rule->name, std::string(value)});
+    if (rule->storable) stored.push_back({rule->name, std::string(value)});
   }
   if (optind < argc) {
     return failure("rhythmate: unknown option '" +
@@ -249,7 +251,7 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
   if (options.audio == AudioChoice::Wav && options.wavPath == options.tracePath) {
     return failure("rhythmate: the trace and the WAV file must be different files");
   }
-  if (std::optional<std::string> refusal = presetRefusal(given, options)) {
+  if (std::optional<std::string> refusal = presetRefusal(given)) {
     return failure(std::move(*refusal));
   }
   if (std::optional<std::string> refusal = secondsRefusal(options)) {
@@ -261,7 +263,7 @@ ParsedOptions parseHostOptions(std::span<const std::string_view> arguments) {
   if (std::optional<std::string> refusal = rateRefusal(options, given)) {
     return failure(std::move(*refusal));
   }
-  return ParsedOptions{options, {}};
+  return ParsedOptions{options, {}, std::move(stored)};
 }
 
 ParsedOptions parseHostOptions(int argc, const char* const* argv) {

@@ -70,16 +70,17 @@ struct HostOptions {
   bool again = false;      // answer as the last session did
   std::string savePreset;  // store the storable options given under this name, and exit
   bool listPresets = false;
-  // The options a preset may keep, with the values they were given, in the order given.
-  std::vector<StoredValue> storedValues;
 
   bool operator==(const HostOptions&) const = default;
 };
 
-// Either the options or one line saying which argument was wrong.
+// Either the options or one line saying which argument was wrong; with the options, those
+// a preset may keep as they were given, in the order given (a default among them: given
+// beside a preset, it still wins).
 struct ParsedOptions {
   std::optional<HostOptions> options;
   std::string error;
+  std::vector<StoredValue> stored;
 };
 
 // Parses the arguments after the program name, by the rules of the option table

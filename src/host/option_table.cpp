@@ -367,6 +367,7 @@ constexpr OptionRule kOptionRules[] = {
      .defaultValue = "0",
      .modes = kBothModes,
      .shownIn = kBothModes,
+     .storable = true,
      .help = kCountInHelp,
      .read = readCountIn},
     // Taken live only with --audio=wav: (the parser refuses it with a device).

@@ -221,8 +221,9 @@ std::string newSettingsText() {
   }
   return "# rhythmate: presets and the last session (see rhythmate(1), FILES).\n"
          "# One [preset NAME] section per preset and one [last session], each with\n"
-         "# key = value lines. Keys: " +
-         keys + ", each as its option takes it.\n";
+         "# key = value lines, a value as the option of that name takes it. Keys:\n"
+         "# " +
+         keys + "\n";
 }
 
 }  // namespace rhythmate::host

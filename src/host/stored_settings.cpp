@@ -90,8 +90,8 @@ const SettingsSection* chosenSection(const SettingsPlace& place, const LoadedSet
 }
 
 bool answerFrom(const SettingsPlace& place, const SettingsSection& section, HostOptions& options,
-                std::string& problem) {
-  const std::vector<StoredValue> given = options.storedValues;
+                std::vector<StoredValue>& stored, std::string& problem) {
+  const std::vector<StoredValue> given = stored;
   for (const SettingEntry& entry : section.entries) {
     if (givenAmong(given, entry.key)) continue;  // the command line wins
     const OptionRule* rule = findOption(entry.key);
@@ -101,19 +101,20 @@ bool answerFrom(const SettingsPlace& place, const SettingsSection& section, Host
           place, {entry.line, "bad value for " + entry.key + " in " + sectionName(section)});
       return false;
     }
-    options.storedValues.push_back({entry.key, entry.value});
+    stored.push_back({entry.key, entry.value});
   }
   return true;
 }
 
-bool savePreset(const SettingsPlace& place, const HostOptions& options, const ValueCheck& check,
+bool savePreset(const SettingsPlace& place, const std::string& name,
+                const std::vector<StoredValue>& stored, const ValueCheck& check,
                 std::string& problem) {
   const SettingsEdit edit = [&](const std::optional<std::string>& old,
                                 std::string& refusal) -> std::optional<std::string> {
     const std::string text = old ? *old : newSettingsText();
     const std::optional<SettingsText> parsed = checkedText(place, text, check, refusal);
     if (!parsed) return std::nullopt;
-    return withSection(text, *parsed, options.savePreset, options.storedValues);
+    return withSection(text, *parsed, name, stored);
   };
   return editSettingsFile(place, edit, problem);
 }

@@ -34,13 +34,15 @@ const SettingsSection* chosenSection(const SettingsPlace& place, const LoadedSet
                                      const HostOptions& options, std::string& problem);
 
 // Answers with the section's values every storable option that the command line did not
-// give; each value goes through its option's reader again.
+// give (those in `stored`, to which the section's values are added); each value goes
+// through its option's reader again.
 bool answerFrom(const SettingsPlace& place, const SettingsSection& section, HostOptions& options,
-                std::string& problem);
+                std::vector<StoredValue>& stored, std::string& problem);
 
 // --save-preset: the storable options given, kept as the preset of that name (replacing one
 // of the same name). Refuses, leaving the file as it was, when the file is damaged.
-bool savePreset(const SettingsPlace& place, const HostOptions& options, const ValueCheck& check,
+bool savePreset(const SettingsPlace& place, const std::string& name,
+                const std::vector<StoredValue>& stored, const ValueCheck& check,
                 std::string& problem);
 
 // --list-presets: one line per preset, "NAME: --rhythm='-4 4 6' --tempo=96", in the order

@@ -61,6 +61,15 @@ track none.wav --preset=nosuch
 check_equal "a missing preset: status" 2 "$?"
 check "a missing preset: one line naming it" one_line "no preset 'nosuch' in $settings"
 check "a missing preset: no track" test ! -e "$E2E_WORK/none.wav"
+rhythmate --save-preset=counted --rhythm="4 4 4" --count-in=2 </dev/null
+track explicit-count.wav --rhythm="4 4 4" --count-in=2
+track preset-count.wav --preset=counted
+check "a preset keeps the count-in" cmp -s "$E2E_WORK/explicit-count.wav" "$E2E_WORK/preset-count.wav"
+track none-count.wav --preset=counted --count-in=0
+track explicit-none.wav --rhythm="4 4 4"
+check "(the count-in is heard)" bash -c "! cmp -s '$E2E_WORK/explicit-count.wav' '$E2E_WORK/explicit-none.wav'"
+check "--count-in=0 beside it wins, though it is the default" \
+  cmp -s "$E2E_WORK/explicit-none.wav" "$E2E_WORK/none-count.wav"
 rhythmate --save-preset=slow --tempo=60 </dev/null
 track norhythm.wav --preset=slow
 check_equal "a track from a preset without a rhythm: status" 2 "$?"
@@ -73,18 +82,19 @@ check "no last session yet: one line" one_line "no last session in $settings"
 
 echo "a live session is kept once the Main page shows"
 start_rhythmate --env XDG_CONFIG_HOME="$xdg" -- --audio=none --rhythm="-4 4 6" --tempo=90 \
-  --accents=no
+  --accents=no --count-in=1
 if wait_for_text "═STATUS═" 10; then
   check "kept while the session runs" wait_until 5 grep -qx "rhythm = -4 4 6" "$settings"
   check "with its tempo" grep -qx "tempo = 90" "$settings"
   check "and its accent answer" grep -qx "accents = no" "$settings"
+  check "and the count-in it was given" grep -qx "count-in = 1" "$settings"
   quit_program
   check "the program ends" wait_for_end 10
   check_equal "exit status" 0 "$(exit_status)"
 else
   fail "the Main page did not appear"
 fi
-check_equal "the presets stay" 3 "$(rhythmate --list-presets | wc -l)"
+check_equal "the presets stay" 4 "$(rhythmate --list-presets | wc -l)"
 
 echo "answers typed at the questions are kept as typed, and --again answers with them"
 start_rhythmate --env XDG_CONFIG_HOME="$xdg" -- --audio=none

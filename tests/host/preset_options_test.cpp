@@ -45,7 +45,7 @@ TEST(PresetOptions, APresetNameIsAShortWordOfASafeSet) {
 TEST(PresetOptions, OnlyTheOptionsAPresetKeepsGoWithSavePreset) {
   struct Case {
     std::vector<std::string_view> arguments;
-    const char* error;  // empty: taken
+    const char* error;  // the refusal's line, or its beginning; empty: taken
   };
   const Case cases[] = {
       {{"--save-preset=a", "--rhythm=-4 4 6", "--tempo=90", "--accents=no"}, ""},
@@ -67,7 +67,13 @@ TEST(PresetOptions, OnlyTheOptionsAPresetKeepsGoWithSavePreset) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.arguments.front()) + " " + std::string(c.arguments.back()));
     const ParsedOptions parsed = parse(c.arguments);
-    EXPECT_EQ(parsed.error, c.error);
+    // The line as the case gives it; the list of what --save-preset needs goes on with the
+    // storable rows of the table.
+    if (std::string_view(c.error).empty()) {
+      EXPECT_EQ(parsed.error, "");
+    } else {
+      EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
+    }
     EXPECT_EQ(parsed.options.has_value(), std::string_view(c.error).empty());
   }
 }
@@ -76,13 +82,18 @@ TEST(PresetOptions, TheStorableOptionsAreKeptAsGivenAndOnlyThey) {
   const ParsedOptions parsed = parse(
       {"--tempo= 96", "--volume=40", "--rhythm=-4 4 6", "--start", "--accents=no", "--again"});
   ASSERT_TRUE(parsed.options) << parsed.error;
-  EXPECT_EQ(parsed.options->storedValues,
+  EXPECT_EQ(parsed.stored,
             (std::vector<StoredValue>{{"tempo", " 96"}, {"rhythm", "-4 4 6"}, {"accents", "no"}}));
+  // A default is kept as given too: beside a preset, it wins over the preset's value.
+  EXPECT_EQ(parse({"--count-in=0", "--preset=a"}).stored,
+            (std::vector<StoredValue>{{"count-in", "0"}}));
   EXPECT_TRUE(parsed.options->again);
   // The answers are storable; what belongs to a machine or a single run is not.
-  for (const char* name : {"rhythm", "tempo", "accents"}) EXPECT_TRUE(findOption(name)->storable);
-  for (const char* name : {"audio", "volume", "display", "trace", "video", "start", "render",
-                           "bars", "at", "preset", "again", "save-preset"}) {
+  for (const char* name : {"rhythm", "tempo", "accents", "count-in"}) {
+    EXPECT_TRUE(findOption(name)->storable) << name;
+  }
+  for (const char* name : {"audio", "volume", "display", "trace", "video", "start", "rate",
+                           "render", "bars", "at", "preset", "again", "save-preset"}) {
     EXPECT_FALSE(findOption(name)->storable) << name;
   }
 }

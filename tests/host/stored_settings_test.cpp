@@ -38,17 +38,22 @@ class StoredSettings : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
-  static HostOptions parsed(std::vector<std::string_view> arguments) {
-    const ParsedOptions result = parseHostOptions(arguments);
+  static ParsedOptions parsed(std::vector<std::string_view> arguments) {
+    ParsedOptions result = parseHostOptions(arguments);
     EXPECT_TRUE(result.options) << result.error;
-    return result.options.value_or(HostOptions{});
+    if (!result.options) result.options.emplace();
+    return result;
   }
   // Loads the file and answers the options from the section they name.
-  bool answer(HostOptions& options, std::string& problem) {
+  bool answer(ParsedOptions& parsed, std::string& problem) {
     const std::optional<LoadedSettings> loaded = loadSettings(place_, {}, problem);
     if (!loaded) return false;
-    const SettingsSection* section = chosenSection(place_, *loaded, options, problem);
-    return section && answerFrom(place_, *section, options, problem);
+    const SettingsSection* section = chosenSection(place_, *loaded, *parsed.options, problem);
+    return section && answerFrom(place_, *section, *parsed.options, parsed.stored, problem);
+  }
+  bool save(std::vector<std::string_view> arguments, std::string& problem) {
+    const ParsedOptions options = parsed(arguments);
+    return savePreset(place_, options.options->savePreset, options.stored, {}, problem);
   }
 
   fs::path root_;
@@ -71,24 +76,24 @@ TEST_F(StoredSettings, AnOptionGivenBesideThePresetWins) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.arguments.back()));
-    HostOptions options = parsed(c.arguments);
+    ParsedOptions options = parsed(c.arguments);
     std::string problem;
     ASSERT_TRUE(answer(options, problem)) << problem;
-    EXPECT_EQ(options.rhythmAnswer, c.rhythm);
-    EXPECT_EQ(options.tempoAnswer, c.tempo);
-    EXPECT_EQ(options.accentsAnswer, c.accents);
+    EXPECT_EQ(options.options->rhythmAnswer, c.rhythm);
+    EXPECT_EQ(options.options->tempoAnswer, c.tempo);
+    EXPECT_EQ(options.options->accentsAnswer, c.accents);
     // Each answer stands once among the stored values, so a session keeps it once.
-    EXPECT_EQ(options.storedValues.size(), 3u);
+    EXPECT_EQ(options.stored.size(), 3u);
   }
 }
 
 TEST_F(StoredSettings, AMissingPresetOrSessionIsOneLineNamingTheFile) {
   std::string problem;
-  HostOptions preset = parsed({"--preset=a"});
+  ParsedOptions preset = parsed({"--preset=a"});
   EXPECT_FALSE(answer(preset, problem));
   EXPECT_EQ(problem, "rhythmate: no preset 'a' in " + place_.path + " (there is no such file yet)");
   writeSettings("[preset b]\n");
-  HostOptions again = parsed({"--again"});
+  ParsedOptions again = parsed({"--again"});
   EXPECT_FALSE(answer(again, problem));
   EXPECT_EQ(problem, "rhythmate: no last session in " + place_.path);
 }
@@ -114,12 +119,12 @@ TEST_F(StoredSettings, TheRecordReplacesTheLastSessionAndKeepsThePresets) {
   EXPECT_EQ(settings(),
             "# mine\n[last session]\nrhythm = -4 4 6\ntempo = 96\naccents = no\n\n"
             "[preset a]\ntempo = 70\n");
-  HostOptions again = parsed({"--again"});
+  ParsedOptions again = parsed({"--again"});
   std::string problem;
   ASSERT_TRUE(answer(again, problem)) << problem;
-  EXPECT_EQ(again.rhythmAnswer, "-4 4 6");
-  EXPECT_EQ(again.tempoAnswer, "96");
-  EXPECT_EQ(again.accentsAnswer, false);
+  EXPECT_EQ(again.options->rhythmAnswer, "-4 4 6");
+  EXPECT_EQ(again.options->tempoAnswer, "96");
+  EXPECT_EQ(again.options->accentsAnswer, false);
 }
 
 TEST_F(StoredSettings, ADamagedFileIsNotReplacedByTheSessionNorByASave) {
@@ -132,7 +137,7 @@ TEST_F(StoredSettings, ADamagedFileIsNotReplacedByTheSessionNorByASave) {
                                 "session was not kept)");
   EXPECT_EQ(settings(), damaged);
   std::string problem;
-  EXPECT_FALSE(savePreset(place_, parsed({"--save-preset=b", "--tempo=80"}), {}, problem));
+  EXPECT_FALSE(save({"--save-preset=b", "--tempo=80"}, problem));
   EXPECT_EQ(problem,
             "rhythmate: " + place_.path + ":3: unknown key 'volume'; the file is left as it is");
   EXPECT_EQ(settings(), damaged);
@@ -173,13 +178,9 @@ TEST_F(StoredSettings, ATempoLineTheChecksWouldRefuseIsKeptAsTheTempoTheDialogSe
 
 TEST_F(StoredSettings, ASaveReplacesThePresetOfItsNameAndTheListShowsEachOnALine) {
   std::string problem;
-  ASSERT_TRUE(savePreset(place_, parsed({"--save-preset=waltz", "--rhythm=-4 4 4"}), {}, problem))
-      << problem;
-  ASSERT_TRUE(savePreset(place_, parsed({"--save-preset=odd", "--rhythm=4 'x' $y"}), {}, problem))
-      << problem;
-  ASSERT_TRUE(savePreset(place_, parsed({"--save-preset=waltz", "--tempo=160", "--accents=no"}), {},
-                         problem))
-      << problem;
+  ASSERT_TRUE(save({"--save-preset=waltz", "--rhythm=-4 4 4"}, problem)) << problem;
+  ASSERT_TRUE(save({"--save-preset=odd", "--rhythm=4 'x' $y"}, problem)) << problem;
+  ASSERT_TRUE(save({"--save-preset=waltz", "--tempo=160", "--accents=no"}, problem)) << problem;
   const std::optional<LoadedSettings> loaded = loadSettings(place_, {}, problem);
   ASSERT_TRUE(loaded) << problem;
   EXPECT_EQ(presetList(loaded->parsed),

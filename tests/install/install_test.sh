@@ -66,7 +66,8 @@ rendered="$E2E_WORK/man.txt"
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$man_page" >"$rendered" 2>"$E2E_WORK/man.err"
 check_equal "man -l renders it without warnings" "" "$(cat "$E2E_WORK/man.err")"
 check_equal "groff finds nothing to warn about" "" "$(groff -man -Tutf8 -ww -z "$man_source" 2>&1)"
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS ENVIRONMENT "EXIT STATUS" EXAMPLES "SEE ALSO"; do
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS ENVIRONMENT FILES "EXIT STATUS" EXAMPLES \
+  "SEE ALSO"; do
   check "section $section" grep -qx "$section" "$rendered"
 done
 # Every option --help names, long and short, is described.
@@ -102,7 +103,8 @@ PY
 )"
 check "the README's key table is found" grep -qE '^rows: [1-9][0-9]*$' <<<"$readme_keys"
 check_equal "the README's keys the manual page lacks" "" "$(grep -v '^rows:' <<<"$readme_keys")"
-for variable in PULSE_SINK JACK_DEFAULT_SERVER TERM "LANG, LC_ALL, LC_CTYPE"; do
+for variable in PULSE_SINK JACK_DEFAULT_SERVER TERM "LANG, LC_ALL, LC_CTYPE" \
+  "XDG_CONFIG_HOME, HOME"; do
   check "the variable $variable is described" grep -qE -- "^ +$variable( |$)" "$rendered"
 done
 for status in 0 1 2 130; do

@@ -1,5 +1,6 @@
 #include "host/settings_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -100,6 +101,26 @@ bool writeAll(int fd, std::string_view text) {
   return true;
 }
 
+constexpr std::string_view kTemporaryLead = "settings.new-";
+
+// Temporary files that a writer killed before its rename left behind. Called under the
+// lock: no other writer has one open.
+void removeLeftovers(int folder) {
+  const int copy = dup(folder);
+  if (copy < 0) return;
+  DIR* entries = fdopendir(copy);
+  if (!entries) {
+    close(copy);
+    return;
+  }
+  while (const dirent* entry = readdir(entries)) {
+    if (std::string_view(entry->d_name).rfind(kTemporaryLead, 0) == 0) {
+      unlinkat(folder, entry->d_name, 0);
+    }
+  }
+  closedir(entries);
+}
+
 bool makeFolder(const std::string& path) {
   return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
@@ -175,16 +196,11 @@ bool editSettingsFile(const SettingsPlace& place, const SettingsEdit& edit, std:
       read == SettingsRead::Read ? std::optional<std::string>(oldText) : std::nullopt, problem);
   if (!newText) return false;
 
-  const std::string temporary = std::string(kFileName) + ".new-" + std::to_string(getpid());
+  removeLeftovers(folder.fd());
+  const std::string temporary = std::string(kTemporaryLead) + std::to_string(getpid());
   const std::string temporaryPath = place.folder + "/" + temporary;
-  const auto create = [&] {
-    return openat(folder.fd(), temporary.c_str(),
-                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  };
-  int fd = create();
-  // One left by an earlier process of the same number that was killed: the lock says no
-  // other instance writes now.
-  if (fd < 0 && errno == EEXIST && unlinkat(folder.fd(), temporary.c_str(), 0) == 0) fd = create();
+  const int fd = openat(folder.fd(), temporary.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     problem = failed(temporaryPath, std::strerror(errno));
     return false;

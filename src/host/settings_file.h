@@ -34,7 +34,8 @@ using SettingsEdit = std::function<std::optional<std::string>(const std::optiona
                                                               std::string& problem)>;
 
 // Replaces the file with what `edit` makes of it, under a lock that keeps two instances of
-// the program from editing it at once; creates the folders (mode 0700) when missing. False,
+// the program from editing it at once (and so lets it take away the temporary files of a
+// writer killed before its rename); creates the folders (mode 0700) when missing. False,
 // with one line in `problem`, when anything fails: the old file then stays as it was.
 // `beforeRename`, for tests, runs once the temporary file is written and flushed.
 bool editSettingsFile(const SettingsPlace& place, const SettingsEdit& edit, std::string& problem,

@@ -135,9 +135,10 @@ TEST_F(SettingsFolder, AKillBetweenTheWriteAndTheRenameLeavesTheOldFile) {
   // The kill came once the new text was whole in the temporary file.
   const fs::path temporary = fs::path(place_.folder) / ("settings.new-" + std::to_string(child));
   EXPECT_EQ(contents(temporary), "new\n");
-  // The next edit goes through, whatever was left.
+  // The next edit goes through and takes away what the killed one left.
   ASSERT_TRUE(editSettingsFile(place_, replaceBy("newer\n"), problem)) << problem;
   EXPECT_EQ(contents(place_.path), "newer\n");
+  EXPECT_FALSE(fs::exists(temporary));
 }
 
 TEST_F(SettingsFolder, ALinkIsNeitherFollowedNorReplaced) {

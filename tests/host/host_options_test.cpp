@@ -198,7 +198,8 @@ TEST(HostOptions, ADefaultGivenAsAValueChangesNothing) {
     const ParsedOptions rendering = parse({"--render=t.wav", "--rhythm=4", "--bars=1", argument});
     EXPECT_TRUE(rendering.options) << argument << ": " << rendering.error;
   }
-  EXPECT_EQ(defaults, 5) << "--audio, --volume, --display, --count-in and --rate have defaults";
+  EXPECT_EQ(defaults, 6)
+      << "--audio, --volume, --click, --display, --count-in and --rate have defaults";
 }
 
 TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {

@@ -2,7 +2,8 @@
 # The click voices end to end: a track in the beep or the woodblock voice clicks on the very
 # moments the speaker's track clicks, peaking at -1 dBFS at full volume; --click=speaker is
 # the speaker's track byte for byte; a live wav: recording in a voice holds the samples of
-# its render; a voice that does not exist is refused before anything is written.
+# its render, and through PulseAudio the clicks keep the bar and none is cut; a voice that does
+# not exist is refused before anything is written.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 require_binary
@@ -74,6 +75,64 @@ if wait_until 20 bar_number_at_least 5; then
 else
   fail "the live run did not reach bar 5 (bar '$(bar_number)')"
 fi
+
+echo "through PulseAudio in the woodblock voice"
+recording="$E2E_WORK/monitor.raw"
+trace="$E2E_WORK/pulse.trace"
+parec_pid=""
+recording_grown() { (($(stat -c %s "$recording") > $1)); }
+for _ in once; do
+  if ! command -v parec >/dev/null; then
+    fail "parec is missing (package pulseaudio-utils)"
+    break
+  fi
+  if ! start_pulse; then
+    fail "the PulseAudio server did not start: $(tail -n 3 "$E2E_WORK/pulse.log" | tr '\n' ' ')"
+    break
+  fi
+  rate="$(pulse_ctl list short sinks | awk '$2 == "test"' | grep -o '[0-9]*Hz' | tr -d Hz)"
+  rate="${rate:-44100}"
+  XDG_RUNTIME_DIR="$E2E_XDG_RUNTIME_DIR" HOME="$E2E_WORK" parec -d test.monitor --raw \
+    --format=s16le --rate="$rate" --channels=1 --latency-msec=20 >"$recording" \
+    2>"$E2E_WORK/parec.log" &
+  parec_pid=$!
+  start_rhythmate -- --audio=pulse --click=wood --trace="$trace" --rhythm="-4 4 6" --tempo=120 \
+    --accents=yes --start
+  if ! wait_until 20 bar_number_at_least 5; then
+    fail "the run did not reach bar 5 (bar '$(bar_number)')"
+    break
+  fi
+  quit_program
+  check "the program ends" wait_for_end 10
+  recorded="$(stat -c %s "$recording")"
+  check "the recording goes on past the end" wait_until 5 recording_grown "$recorded"
+  kill "$parec_pid" >/dev/null 2>&1
+  wait "$parec_pid" 2>/dev/null
+  parec_pid=""
+  check_equal "no click cut for coming too late" 0 "$(grep -c $'\tclick-cut\t' "$trace")"
+  # Beats of 4, 4 and 6 sixteenths at 120: 0.5, 0.5 and 0.75 s apart, from beat 1 on.
+  if python3 "$(dirname "$0")/onsets.py" raw "$recording" --rate "$rate" | python3 -c '
+import sys
+onsets = [float(line) for line in sys.stdin]
+gaps = [b - a for a, b in zip(onsets, onsets[1:])]
+expected = [(0.5, 0.5, 0.75)[i % 3] for i in range(len(gaps))]
+bad = [(i, round(g, 4)) for i, (g, e) in enumerate(zip(gaps, expected)) if abs(g - e) > 0.003]
+print(f"  {len(onsets)} clicks recorded; off the bar: {bad}")
+sys.exit(len(onsets) < 12 or bool(bad))'; then
+    pass "the recorded clicks keep the bar"
+  else
+    fail "the recorded clicks keep the bar"
+  fi
+  # The woodblock's level, not the speaker's -10.4 dBFS, reaches the sink.
+  check "the recorded peak near -1 dBFS" python3 -c '
+import array, math, sys
+data = open(sys.argv[1], "rb").read()
+samples = array.array("h", data[: len(data) // 2 * 2])
+peak = 20 * math.log10(max(map(abs, samples)) / 32767)
+print(f"  peak {peak:.2f} dBFS")
+sys.exit(not -2 < peak < -0.5)' "$recording"
+done
+[[ -n "$parec_pid" ]] && kill "$parec_pid" >/dev/null 2>&1
 
 echo "a voice that does not exist"
 rm -f "$tracks/bad.wav"

@@ -24,10 +24,13 @@ struct Shape {
   double pitch;           // the tone, or the woodblock's lowest partial, in hertz
 };
 
+// Each ends before the last 1/64 of a beat of one sixteenth at the fastest tempo begins
+// (44 ms in), while the next beat may not be queued yet: a tail never outlasts what the
+// sinks know of the notes.
 constexpr Shape kBeepPlain{0.030, 0.002, 0.010, 1000};
 constexpr Shape kBeepAccent{0.030, 0.002, 0.010, 1500};
-constexpr Shape kWoodPlain{0.045, 0.00025, 0.006, 800};
-constexpr Shape kWoodAccent{0.045, 0.00025, 0.006, 1200};
+constexpr Shape kWoodPlain{0.040, 0.00025, 0.006, 800};
+constexpr Shape kWoodAccent{0.040, 0.00025, 0.006, 1200};
 
 // The modes of a small hard block: inharmonic, the higher ones dying faster. An accent is
 // struck harder, so its higher partials ring louder.

@@ -1,5 +1,5 @@
 // The voices' sounds as a listener meets them: their pitch, their level, a start on the very
-// first frame and an end in silence before the next beat can come.
+// first frame and an end in silence before the next beat may be queued.
 #include "host/sound/voice_sounds.h"
 
 #include <gtest/gtest.h>
@@ -41,16 +41,17 @@ TEST(VoiceSounds, TheWoodblocksAccentIsHigher) {
   }
 }
 
-TEST(VoiceSounds, EachSoundsFromItsFirstFrameAndEndsInSilenceWithinTheShortestBeat) {
-  // The shortest beat: a sixteenth at tempo 255.
-  constexpr double kShortestBeat = 15.0 / 255;
+TEST(VoiceSounds, EachSoundsFromItsFirstFrameAndEndsBeforeTheShortestBeatsLastNote) {
+  // The last 1/64 of the shortest beat, a sixteenth at tempo 255, begins this far in; the
+  // next beat may not be queued before it.
+  constexpr double kLastNoteOfShortestBeat = 3 * 15.0 / 255 / 4;
   for (const ClickVoice voice : {ClickVoice::Beep, ClickVoice::Wood}) {
     for (const unsigned rate : {48000u, 44100u}) {
       const VoiceSounds sounds = makeVoiceSounds(voice, rate, 1.0);
       for (const std::vector<float>* sound : {&sounds.plain, &sounds.accent}) {
         SCOPED_TRACE(std::string(clickVoiceName(voice)) + " at " + std::to_string(rate));
         ASSERT_FALSE(sound->empty());
-        EXPECT_LT(static_cast<double>(sound->size()) / rate, kShortestBeat);
+        EXPECT_LT(static_cast<double>(sound->size()) / rate, kLastNoteOfShortestBeat);
         EXPECT_GE(static_cast<double>(sound->size()) / rate, 0.02);
         // Heard at once: the first frame is above a sixteen-bit file's quietest steps.
         EXPECT_GT(std::fabs(sound->front()), 4.0f / 32768);

@@ -275,7 +275,7 @@ TEST(VoicedSource, TheTailSoundsAheadOnlyUpToTheNextNote) {
   VoicedSource voiced(ClickVoice::Wood, 1.0);
   voiced.attach(queue.speaker(), 48000);
   const std::vector<float> sound = makeVoiceSounds(ClickVoice::Wood, 48000, 1.0).plain;
-  ASSERT_EQ(sound.size(), 2160u);  // 45 ms
+  ASSERT_EQ(sound.size(), 1920u);  // 40 ms
   // A staccato 1/64 at 120: 1500 frames, its tone 1125 of them; then a pause.
   queue.playMusic("MBMST120O0C64P64");
   std::vector<float> out = renderFrames(voiced, 100, 100);
@@ -290,7 +290,7 @@ TEST(VoicedSource, TheTailSoundsAheadOnlyUpToTheNextNote) {
   EXPECT_FALSE(voiced.atRest());
   queue.playMusic("P64");
   EXPECT_EQ(voiced.framesToNextOnset(), 1499u);
-  EXPECT_EQ(voiced.framesSounding(), 2160u - 1501u);
+  EXPECT_EQ(voiced.framesSounding(), 1920u - 1501u);
 }
 
 }  // namespace

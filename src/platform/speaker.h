@@ -1,7 +1,8 @@
 // The one-voice speaker behind the note queue: a sample-exact synthesizer that the audio
 // sink pulls on its own thread. The program thread pushes notes into a lock-free ring and
 // reads the counts; the audio thread begins each note at the frame nearest its exact start
-// time, reports the start through atomics and a second ring, and never blocks, locks or
+// time, reports the start through atomics and a second ring (and, to the audio thread, each
+// render's note starts and stops, for a voice drawn over it), and never blocks, locks or
 // allocates.
 #pragma once
 

@@ -162,6 +162,7 @@ int renderToFile(const host::HostOptions& options, const CheckedAnswers& answers
   request.seconds = options.renderSeconds;
   request.volume = options.volumePercent / 100.0;
   request.countInBars = options.countInBars;
+  request.voice = options.clickVoice;
   const auto program = [&options](HostPorts& ports, host::AnsweringKeys& keys) {
     Pc pc(ports, options.display);
     keys.setTaken([&pc] { return pc.keyboard().waiting() == 0; });

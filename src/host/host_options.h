@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/click_voice.h"
 #include "platform/text_adapter.h"
 
 namespace rhythmate::host {
@@ -45,6 +46,7 @@ struct HostOptions {
   // Frames per second of a file written: with --render, or with AudioChoice::Wav.
   unsigned sampleRate = 48000;
   int volumePercent = 100;  // 0..100
+  ClickVoice clickVoice = ClickVoice::Speaker;
   bool listDevices = false;
   AdapterKind display = AdapterKind::Pages40;
   std::string tracePath;  // empty: no trace

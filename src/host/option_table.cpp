@@ -117,6 +117,13 @@ bool readVolume(const OptionRule& rule, std::string_view value, HostOptions& opt
   return true;
 }
 
+bool readClick(const OptionRule&, std::string_view value, HostOptions& options, std::string&) {
+  const std::optional<ClickVoice> voice = clickVoiceNamed(value);
+  if (!voice) return false;
+  options.clickVoice = *voice;
+  return true;
+}
+
 bool readDisplay(const OptionRule&, std::string_view value, HostOptions& options, std::string&) {
   if (value == "pages40") {
     options.display = AdapterKind::Pages40;
@@ -242,6 +249,11 @@ constexpr OptionHelp kAudioHelp[] = {
      "write what the speaker plays to a mono WAV file (FLAC\nfor a PATH ending in .flac)"},
 };
 constexpr OptionHelp kVolumeHelp[] = {{"", "loudness of the clicks, {range} (default {default})"}};
+constexpr OptionHelp kClickHelp[] = {
+    {"speaker", "the PC speaker's own clicks"},
+    {"beep", "a short tone of 1 kHz, the accent 1.5 kHz"},
+    {"wood", "a woodblock, the accent higher"},
+};
 constexpr OptionHelp kListDevicesHelp[] = {{"", "print the sound output devices and exit"}};
 constexpr OptionHelp kDisplayHelp[] = {
     {"pages40", "eight video pages and the 40-column mode"},
@@ -310,6 +322,13 @@ constexpr OptionRule kOptionRules[] = {
      .shownIn = kLiveMode,
      .help = kVolumeHelp,
      .read = readVolume},
+    {.name = "click",
+     .valueForm = "speaker|beep|wood",
+     .defaultValue = "speaker",
+     .modes = kBothModes,
+     .shownIn = kBothModes,
+     .help = kClickHelp,
+     .read = readClick},
     {.name = "list-devices",
      .modes = kInformationMode,
      .shownIn = kInformationMode,

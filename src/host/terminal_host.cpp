@@ -11,6 +11,7 @@
 #include "host/sound/rtaudio_stream.h"
 #include "host/sound/silent_audio_sink.h"
 #include "host/sound/sound_devices.h"
+#include "host/sound/voiced_sink.h"
 #include "host/sound/wav_audio_sink.h"
 #include "host/terminal/poll_waiter.h"
 #include "host/terminal/terminal_display.h"
@@ -101,8 +102,8 @@ TerminalHost::TerminalHost(const HostOptions& options) {
   host_.keys = std::move(keys);
   host_.display = std::move(display);
   host_.time = std::make_unique<RealTimeSource>();
-  host_.audio = std::move(audio);
   host_.volume = options.volumePercent / 100.0;
+  host_.audio = withClickVoice(std::move(audio), options.clickVoice, host_.volume);
   host_.makeSilentSink = makeSilentAudioSink;
   if (trace != nullptr) {
     trace->onFailure([this](const std::string& sentence) {

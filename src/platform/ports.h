@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,20 @@ struct NoteOnset {
   bool operator==(const NoteOnset&) const = default;
 };
 
+// What one render of the speaker began or cut, on the frame it happened at, for a voice
+// drawn over the speaker's own on the same grid: a note or pause that began, with what it
+// plays, or a stop that silenced the sound.
+struct BlockEvent {
+  enum class Kind : std::uint8_t { NoteStart, Stop };
+  Kind kind = Kind::NoteStart;
+  std::uint64_t frame = 0;
+  std::uint64_t soundFrames = 0;  // frames the note sounds; 0 for a pause or a silent note
+  std::uint16_t length = 0;       // in 1/1024 of a whole note
+  std::uint8_t octave = 0;
+  bool newRun = false;  // the queue had run dry, or been stopped, before the note
+  bool operator==(const BlockEvent&) const = default;
+};
+
 // What an audio sink pulls samples from. Called on the audio thread: render must not block,
 // lock or allocate.
 class SampleSource {
@@ -103,6 +118,9 @@ class SampleSource {
   // For a sink that slept while nothing was queued: renders frames that passed before the
   // latest notes were queued. The sounding note plays on; no note begins in them.
   virtual void renderHeld(float* out, std::size_t frames) { render(out, frames); }
+  // Called on the rendering thread right after a render: what it began or cut, in order.
+  // A source that reports nothing says so with no events.
+  virtual std::span<const BlockEvent> blockEvents() const { return {}; }
 };
 
 // What a sound server did to the stream that the notes cannot show: sound cut because its

@@ -71,6 +71,10 @@ void Speaker::applyStop() {
   const std::uint64_t stopTail = stopTail_.load(std::memory_order_acquire);
   if (stopTail <= appliedStop_) return;
   appliedStop_ = stopTail;
+  BlockEvent stopped;
+  stopped.kind = BlockEvent::Kind::Stop;
+  stopped.frame = position_;
+  report(stopped);
   // A note queued after the stop plays on; one queued before it is cut.
   if (playing_ && currentPosition_ < stopTail) {
     playing_ = false;
@@ -90,6 +94,7 @@ bool Speaker::beginNext() {
   const int waitingBefore = static_cast<int>(tail - readPosition_);
   current_ = ring_[readPosition_ % kRingSize];
   currentPosition_ = readPosition_;
+  const bool newRun = !playing_;
   if (!playing_) {
     // The queue had run dry: this note starts a new run here.
     runStart_ = position_;
@@ -106,6 +111,12 @@ bool Speaker::beginNext() {
   timeline_.add(current_.tempo, current_.length);
   phase_ = 0;
   phaseStep_ = current_.pause ? 0 : noteFrequency(current_.octave) / rate_;
+  report(BlockEvent{.kind = BlockEvent::Kind::NoteStart,
+                    .frame = onset_,
+                    .soundFrames = soundEnd_ - onset_,
+                    .length = current_.length,
+                    .octave = current_.octave,
+                    .newRun = newRun});
 
   ++readPosition_;
   head_.store(readPosition_, std::memory_order_release);
@@ -128,7 +139,12 @@ bool Speaker::beginNext() {
   return true;
 }
 
+void Speaker::report(const BlockEvent& event) {
+  if (blockEventCount_ < blockEvents_.size()) blockEvents_[blockEventCount_++] = event;
+}
+
 void Speaker::render(float* out, std::size_t frames) {
+  blockEventCount_ = 0;
   applyStop();
   std::size_t done = 0;
   while (done < frames) {

@@ -1,7 +1,8 @@
 // The one-voice speaker behind the note queue: a sample-exact synthesizer that the audio
 // sink pulls on its own thread. The program thread pushes notes into a lock-free ring and
 // reads the counts; the audio thread begins each note at the frame nearest its exact start
-// time, reports the start through atomics and a second ring, and never blocks, locks or
+// time, reports the start through atomics and a second ring (and, to the audio thread, each
+// render's note starts and stops, for a voice drawn over it), and never blocks, locks or
 // allocates.
 #pragma once
 
@@ -23,6 +24,11 @@ class Speaker : public SampleSource {
   static constexpr std::uint64_t kRingSize = 256;
   static constexpr std::uint64_t kOnsetRingSize = 1024;
   static constexpr float kAmplitude = 0.3f;
+  // Events one render reports at most; later ones of the same render go unreported. A note
+  // or pause lasts at least a 1/64 note, 14.7 ms at the fastest tempo, so a render of at most
+  // kReportedFrames frames holds fewer at any rate from 8 kHz.
+  static constexpr std::size_t kBlockEventsSize = 64;
+  static constexpr std::size_t kReportedFrames = 4096;
 
   // --- program thread ---
   // Before the sink starts pulling.
@@ -66,11 +72,15 @@ class Speaker : public SampleSource {
   bool atRest() const override;
   std::uint64_t framesRendered() const override { return position_; }
   std::uint64_t notesBegun() const override { return begunCount_.load(std::memory_order_relaxed); }
+  std::span<const BlockEvent> blockEvents() const override {
+    return {blockEvents_.data(), blockEventCount_};
+  }
 
  private:
   void applyStop();
   bool beginNext();
   void synthesize(float* out, std::size_t frames);
+  void report(const BlockEvent& event);
   // A note sounds and no stop up to stopTail has cut it.
   bool currentLives(std::uint64_t stopTail) const;
 
@@ -113,6 +123,9 @@ class Speaker : public SampleSource {
   std::uint64_t onset_ = 0, soundEnd_ = 0, end_ = 0;
   double phase_ = 0, phaseStep_ = 0;
   std::uint64_t fadeFrames_ = 48;
+  // What the render in progress (or the last one) began or cut.
+  std::array<BlockEvent, kBlockEventsSize> blockEvents_{};
+  std::size_t blockEventCount_ = 0;
 };
 
 }  // namespace rhythmate

@@ -38,6 +38,7 @@ rhythm.txt|rhythmate: unknown option 'rhythm.txt'
 --count-in=5|rhythmate: bad value for --count-in: '5'
 --count-in -1|rhythmate: bad value for --count-in: '-1'
 --render=t.wav --rhythm=4 --bars=1 --count-in=one|rhythmate: bad value for --count-in: 'one'
+--click=loud|rhythmate: bad value for --click: 'loud'
 --render=t.wav --rhythm=4 --bars=1 --audio=none|rhythmate: --audio cannot be used with --render
 CASES
 

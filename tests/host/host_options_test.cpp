@@ -55,6 +55,25 @@ TEST(HostOptions, EveryAcceptedValueIsRead) {
   }
 }
 
+TEST(HostOptions, ClickNamesTheVoiceLiveAndForATrack) {
+  EXPECT_EQ(parse({}).options->clickVoice, ClickVoice::Speaker);
+  const struct {
+    std::vector<std::string_view> arguments;
+    ClickVoice voice;
+  } cases[] = {
+      {{"--click=speaker"}, ClickVoice::Speaker},
+      {{"--click=beep"}, ClickVoice::Beep},
+      {{"--click", "wood"}, ClickVoice::Wood},
+      {{"--render=t.wav", "--rhythm=4", "--bars=1", "--click=wood"}, ClickVoice::Wood},
+      {{"--render=t.wav", "--click=beep", "--rhythm=4", "--seconds=2"}, ClickVoice::Beep},
+  };
+  for (const auto& c : cases) {
+    const ParsedOptions parsed = parse(c.arguments);
+    ASSERT_TRUE(parsed.options) << c.arguments.back() << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->clickVoice, c.voice) << c.arguments.back();
+  }
+}
+
 TEST(HostOptions, HelpAndVersionAreFlags) {
   for (const auto& arguments :
        {std::vector<std::string_view>{"--version", "--help"},
@@ -198,7 +217,8 @@ TEST(HostOptions, ADefaultGivenAsAValueChangesNothing) {
     const ParsedOptions rendering = parse({"--render=t.wav", "--rhythm=4", "--bars=1", argument});
     EXPECT_TRUE(rendering.options) << argument << ": " << rendering.error;
   }
-  EXPECT_EQ(defaults, 5) << "--audio, --volume, --display, --count-in and --rate have defaults";
+  EXPECT_EQ(defaults, 6)
+      << "--audio, --volume, --click, --display, --count-in and --rate have defaults";
 }
 
 TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
@@ -251,6 +271,11 @@ TEST(HostOptions, BadArgumentsGiveOneLineNamingThem) {
       {{"--audio=wav:"}, "rhythmate: bad value for --audio: 'wav:'"},
       {{"--audio=wav:dir/"}, "rhythmate: bad value for --audio: 'wav:dir/'"},
       {{"--display=cga"}, "rhythmate: bad value for --display: 'cga'"},
+      {{"--click=drum"}, "rhythmate: bad value for --click: 'drum'"},
+      {{"--click=Wood"}, "rhythmate: bad value for --click: 'Wood'"},
+      {{"--click="}, "rhythmate: bad value for --click: ''"},
+      {{"--click"}, "rhythmate: --click needs a value"},
+      {{"--click=wood", "--click=beep"}, "rhythmate: --click given twice"},
       {{"--display=Pages40"}, "rhythmate: bad value for --display: 'Pages40'"},
       {{"--trace="}, "rhythmate: bad value for --trace: ''"},
       {{"--audio=none", "--audio=auto"}, "rhythmate: --audio given twice"},
@@ -356,9 +381,10 @@ TEST(HostOptions, UsageNamesEveryOptionAndVersionNamesTheRelease) {
   EXPECT_EQ(usage.rfind("Usage: rhythmate ", 0), 0u);
   for (const char* option :
        {"--audio=auto|pulse|alsa|jack[:DEVICE]|none|wav:PATH", "--display=pages40|pages80|single",
-        "--trace=PATH", "--volume=PERCENT", "--list-devices", "--video=c|b|m|h", "--rhythm=TEXT",
-        "--tempo=NUMBER", "--accents=yes|no", "--start", "--count-in=BARS", "--render=PATH",
-        "--bars=N", "--seconds=S", "--at=BAR:KEYS", "--help", "--version"}) {
+        "--click=speaker|beep|wood", "--trace=PATH", "--volume=PERCENT", "--list-devices",
+        "--video=c|b|m|h", "--rhythm=TEXT", "--tempo=NUMBER", "--accents=yes|no", "--start",
+        "--count-in=BARS", "--rate=HZ", "--render=PATH", "--bars=N", "--seconds=S", "--at=BAR:KEYS",
+        "--help", "--version"}) {
     EXPECT_NE(usage.find(option), std::string::npos) << option;
   }
   EXPECT_EQ(usage.back(), '\n');

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/music_queue.h"
+#include "support/note_starts.h"
 
 namespace rhythmate {
 namespace {
@@ -109,6 +112,84 @@ TEST(SpeakerRest, OnlyOnceTheLastPauseHasEndedAndNothingWaits) {
   queue.stopSound();
   speaker.render(out.data(), 10);
   EXPECT_TRUE(speaker.atRest());
+}
+
+// What a render reports for a voice drawn over the speaker: every note start of the block on
+// the frame the trace gets, what it plays, and the stops, without touching what the speaker
+// itself renders or reports.
+TEST(SpeakerBlockEvents, EachRenderReportsItsNoteStartsOnTheTracesFramesAndItsStops) {
+  MusicQueue queue;
+  queue.setSampleRate(48000);
+  SampleSource& speaker = queue.speaker();
+  // At 240 a 1/64 lasts 750 frames: an accent's four staccato notes, a pause, a plain note.
+  queue.playMusic("MBMST240O1C64C64C64C64P64O0C64");
+  std::vector<BlockEvent> events;
+  std::vector<float> out(1000);
+  std::vector<std::size_t> perRender;
+  for (int i = 0; i < 6; ++i) {
+    speaker.render(out.data(), out.size());
+    const std::span<const BlockEvent> block = speaker.blockEvents();
+    perRender.push_back(block.size());
+    for (const BlockEvent& event : block) {
+      EXPECT_GE(event.frame, 1000u * i);
+      EXPECT_LT(event.frame, 1000u * (i + 1));
+      events.push_back(event);
+    }
+  }
+  const std::vector<NoteOnset> starts = takeNoteStarts(queue);
+  ASSERT_EQ(events.size(), 6u);
+  ASSERT_EQ(starts.size(), 6u);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].kind, BlockEvent::Kind::NoteStart);
+    EXPECT_EQ(events[i].frame, starts[i].frame) << i;
+    EXPECT_EQ(events[i].length, 16) << i;
+    EXPECT_EQ(events[i].newRun, i == 0) << i;
+  }
+  for (int i : {0, 1, 2, 3}) {
+    EXPECT_EQ(events[i].octave, 1);
+    EXPECT_NEAR(events[i].soundFrames, 562.5, 0.5);  // 3/4 of 750
+  }
+  EXPECT_EQ(events[4].soundFrames, 0u);  // the pause
+  EXPECT_EQ(events[5].octave, 0);
+  EXPECT_NEAR(events[5].soundFrames, 562.5, 0.5);
+  EXPECT_EQ(perRender, (std::vector<std::size_t>{2, 1, 1, 2, 0, 0}));
+
+  // A stop is reported on the frame the render applies it, before what begins after it.
+  queue.playMusic("O0C64");
+  speaker.render(out.data(), 10);
+  queue.stopSound();
+  queue.playMusic("O1C64");
+  speaker.render(out.data(), 10);
+  const std::span<const BlockEvent> stopped = speaker.blockEvents();
+  ASSERT_EQ(stopped.size(), 2u);
+  EXPECT_EQ(stopped[0].kind, BlockEvent::Kind::Stop);
+  EXPECT_EQ(stopped[0].frame, 6010u);
+  EXPECT_EQ(stopped[1].kind, BlockEvent::Kind::NoteStart);
+  EXPECT_EQ(stopped[1].frame, 6010u);
+  EXPECT_TRUE(stopped[1].newRun);
+  EXPECT_EQ(stopped[1].octave, 1);
+}
+
+// However the sink cuts the stream into renders, the speaker's samples and note starts stay
+// the same: the report is read beside them, never a part of them.
+TEST(SpeakerBlockEvents, RendersOfAnySizeGiveTheSameSamplesAndStarts) {
+  const auto play = [](std::size_t block) {
+    MusicQueue queue;
+    queue.setSampleRate(44100);
+    queue.playMusic("MBMST200O1C64C64C64C64P64P8O0C64P64P64P64P16O0P64P64P64P64P1");
+    std::vector<float> samples(60000);
+    for (std::size_t done = 0; done < samples.size(); done += block) {
+      queue.speaker().render(samples.data() + done, std::min(block, samples.size() - done));
+    }
+    return std::make_pair(samples, takeNoteStarts(queue));
+  };
+  const auto whole = play(60000);
+  ASSERT_EQ(whole.second.size(), 16u);
+  for (const std::size_t block : {1u, 17u, 480u, 4096u}) {
+    const auto cut = play(block);
+    EXPECT_EQ(cut.first, whole.first) << block;
+    EXPECT_EQ(cut.second, whole.second) << block;
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "host/option_table.h"
 #include "host/render/track_file.h"
 #include "host/sim/simulated_host.h"
+#include "host/sound/voiced_sink.h"
 
 namespace rhythmate::host {
 namespace {
@@ -329,7 +330,8 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   Render render(request, sim, file, answering, progress);
   ports.trace = std::make_unique<RenderTrace>(render);
   ports.waiter = std::make_unique<RenderWaiter>(std::move(ports.waiter), render);
-  ports.audio = std::make_unique<RenderAudio>(std::move(ports.audio), render);
+  ports.audio = std::make_unique<RenderAudio>(
+      withClickVoice(std::move(ports.audio), request.voice, request.volume), render);
   ports.display = std::make_unique<RenderDisplay>();
   ports.time = std::make_unique<RenderTime>(std::move(ports.time), sim);
   sim.setSampleTap(

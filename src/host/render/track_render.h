@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/click_voice.h"
 #include "host/render/answer_keys.h"
 #include "host/render/track_plan.h"
 #include "host/track_limits.h"
@@ -28,6 +29,7 @@ struct TrackRequest {
   // Bars the program counts in before the run's first bar: the track begins with them, and
   // the plan's bars and `bars` count from the first bar after them.
   int countInBars = 0;
+  ClickVoice voice = ClickVoice::Speaker;
 };
 
 struct TrackResult {

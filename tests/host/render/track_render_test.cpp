@@ -22,6 +22,8 @@
 #include "host/host_options.h"
 #include "host/render/answer_keys.h"
 #include "host/render/track_plan.h"
+#include "host/sound/voice_sounds.h"
+#include "host/sound/wav_format.h"
 #include "platform/pc.h"
 
 namespace rhythmate::host {
@@ -81,6 +83,7 @@ class TrackRender : public ::testing::Test {
     request.seconds = options.renderSeconds;
     request.volume = options.volumePercent / 100.0;
     request.countInBars = options.countInBars;
+    request.voice = options.clickVoice;
     const ProgramSettings settings{.countInBars = options.countInBars};
     const TrackResult result =
         renderTrack(request, [&settings](HostPorts& ports, AnsweringKeys& keys) {
@@ -319,6 +322,41 @@ TEST_F(TrackRender, TheVolumeScalesEverySampleAndKeepsTheGrid) {
   }
   EXPECT_GT(largestFull, 1000);
   EXPECT_LE(largestMiss, 2);  // half the level, to the rounding of a sample
+}
+
+// In another voice the track is the voice's sound on the very frame of each beat, the accent
+// for the accented ones, and silence everywhere else.
+TEST_F(TrackRender, EachVoiceSoundsEveryBeatOnItsFrameWithItsAccent) {
+  // Accents back to back on beats of one sixteenth, a plain beat, an accent, and a beat with
+  // a further whole rest.
+  const int intervals[] = {1, 1, 2, 3, 33};
+  const bool accented[] = {true, true, false, true, false};
+  const Rendered speaker = render({"--rhythm=-1 -1 2 -3 33", "--tempo=255", "--bars=3"});
+  ASSERT_EQ(speaker.status, 0) << speaker.message;
+  for (const ClickVoice voice : {ClickVoice::Beep, ClickVoice::Wood}) {
+    SCOPED_TRACE(clickVoiceName(voice));
+    const Rendered track = render({"--rhythm=-1 -1 2 -3 33", "--tempo=255", "--bars=3",
+                                   "--click=" + std::string(clickVoiceName(voice))});
+    ASSERT_EQ(track.status, 0) << track.message;
+    ASSERT_EQ(track.samples.size(), speaker.samples.size());
+    const VoiceSounds sounds = makeVoiceSounds(voice, kRate, 1.0);
+    std::vector<std::int16_t> expected(track.samples.size(), 0);
+    std::int64_t sixteenths = 0;
+    for (int bar = 0; bar < 3; ++bar) {
+      for (int beat = 0; beat < 5; ++beat) {
+        const std::int64_t frame = frameOf(4 * sixteenths, 255);
+        // The speaker's own tone begins there too.
+        EXPECT_NE(speaker.samples.at(frame), 0);
+        if (frame > 0) {
+          EXPECT_EQ(speaker.samples.at(frame - 1), 0);
+        }
+        const std::vector<float>& sound = accented[beat] ? sounds.accent : sounds.plain;
+        for (std::size_t j = 0; j < sound.size(); ++j) expected.at(frame + j) = pcmOf(sound[j]);
+        sixteenths += intervals[beat];
+      }
+    }
+    EXPECT_TRUE(track.samples == expected);
+  }
 }
 
 TEST_F(TrackRender, SpaceAtBarFourEndsAfterThatBarWithTheFinalDownbeat) {

@@ -327,6 +327,7 @@ constexpr OptionRule kOptionRules[] = {
      .defaultValue = "speaker",
      .modes = kBothModes,
      .shownIn = kBothModes,
+     .storable = true,
      .help = kClickHelp,
      .read = readClick},
     {.name = "list-devices",

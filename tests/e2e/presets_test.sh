@@ -61,14 +61,14 @@ track none.wav --preset=nosuch
 check_equal "a missing preset: status" 2 "$?"
 check "a missing preset: one line naming it" one_line "no preset 'nosuch' in $settings"
 check "a missing preset: no track" test ! -e "$E2E_WORK/none.wav"
-rhythmate --save-preset=counted --rhythm="4 4 4" --count-in=2 </dev/null
-track explicit-count.wav --rhythm="4 4 4" --count-in=2
+rhythmate --save-preset=counted --rhythm="4 4 4" --count-in=2 --click=wood </dev/null
+track explicit-count.wav --rhythm="4 4 4" --count-in=2 --click=wood
 track preset-count.wav --preset=counted
-check "a preset keeps the count-in" cmp -s "$E2E_WORK/explicit-count.wav" "$E2E_WORK/preset-count.wav"
-track none-count.wav --preset=counted --count-in=0
+check "a preset keeps the count-in and the click" cmp -s "$E2E_WORK/explicit-count.wav" "$E2E_WORK/preset-count.wav"
+track none-count.wav --preset=counted --count-in=0 --click=speaker
 track explicit-none.wav --rhythm="4 4 4"
 check "(the count-in is heard)" bash -c "! cmp -s '$E2E_WORK/explicit-count.wav' '$E2E_WORK/explicit-none.wav'"
-check "--count-in=0 beside it wins, though it is the default" \
+check "--count-in=0 --click=speaker beside it win, though they are the defaults" \
   cmp -s "$E2E_WORK/explicit-none.wav" "$E2E_WORK/none-count.wav"
 rhythmate --save-preset=slow --tempo=60 </dev/null
 track norhythm.wav --preset=slow

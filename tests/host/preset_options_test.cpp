@@ -55,7 +55,7 @@ TEST(PresetOptions, OnlyTheOptionsAPresetKeepsGoWithSavePreset) {
        "rhythmate: --render cannot be used with --save-preset"},
       {{"--save-preset=a", "--preset=b", "--tempo=90"},
        "rhythmate: --preset cannot be used with --save-preset"},
-      {{"--save-preset=a"}, "rhythmate: --save-preset needs --rhythm or --tempo or --accents"},
+      {{"--save-preset=a"}, "rhythmate: --save-preset needs --"},
       {{"--save-preset=a", "--save-preset=b", "--tempo=1"}, "rhythmate: --save-preset given twice"},
       {{"--preset=a", "--again"}, "rhythmate: --preset cannot be used with --again"},
       // A track may take its rhythm from a preset or the last session: the file says later.
@@ -67,14 +67,25 @@ TEST(PresetOptions, OnlyTheOptionsAPresetKeepsGoWithSavePreset) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.arguments.front()) + " " + std::string(c.arguments.back()));
     const ParsedOptions parsed = parse(c.arguments);
-    // The line as the case gives it; the list of what --save-preset needs goes on with the
-    // storable rows of the table.
+    // The line as the case gives it, or its beginning.
     if (std::string_view(c.error).empty()) {
       EXPECT_EQ(parsed.error, "");
     } else {
       EXPECT_EQ(parsed.error.rfind(c.error, 0), 0u) << parsed.error;
     }
     EXPECT_EQ(parsed.options.has_value(), std::string_view(c.error).empty());
+  }
+}
+
+TEST(PresetOptions, SavePresetAloneNamesEveryOptionAPresetKeeps) {
+  const std::string line = parse({"--save-preset=a"}).error;
+  const std::string lead = "rhythmate: --save-preset needs ";
+  ASSERT_EQ(line.rfind(lead, 0), 0u) << line;
+  const std::string error = line.substr(lead.size() - 1);  // " --a or --b"
+  for (const OptionRule& rule : optionTable()) {
+    const std::string dashed = " --" + std::string(rule.name);
+    const bool named = error.find(dashed + " ") != std::string::npos || error.ends_with(dashed);
+    EXPECT_EQ(named, rule.storable) << rule.name << ": " << error;
   }
 }
 
@@ -89,7 +100,7 @@ TEST(PresetOptions, TheStorableOptionsAreKeptAsGivenAndOnlyThey) {
             (std::vector<StoredValue>{{"count-in", "0"}}));
   EXPECT_TRUE(parsed.options->again);
   // The answers are storable; what belongs to a machine or a single run is not.
-  for (const char* name : {"rhythm", "tempo", "accents", "count-in"}) {
+  for (const char* name : {"rhythm", "tempo", "accents", "count-in", "click"}) {
     EXPECT_TRUE(findOption(name)->storable) << name;
   }
   for (const char* name : {"audio", "volume", "display", "trace", "video", "start", "rate",

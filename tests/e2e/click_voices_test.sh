@@ -8,16 +8,7 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 require_binary
 
-out="$E2E_WORK/out"
-err="$E2E_WORK/err"
-tracks="$E2E_WORK/tracks"
-mkdir -p "$tracks"
-
-# render ARGS...: renders without a terminal; sets $status.
-render() {
-  "$RHYTHMATE_BIN" "$@" </dev/null >"$out" 2>"$err"
-  status=$?
-}
+use_track_files
 # The click onsets of a track, one line each in seconds.
 onsets_of() { python3 "$(dirname "$0")/onsets.py" raw <(tail -c +45 "$1") --rate 48000; }
 # The loudest sample of a track in dBFS, to a hundredth.

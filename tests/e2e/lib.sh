@@ -27,6 +27,22 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
+# ---- tracks ----
+
+# use_track_files: $out and $err for a render's output, $tracks a folder for its files.
+use_track_files() {
+  out="$E2E_WORK/out"
+  err="$E2E_WORK/err"
+  tracks="$E2E_WORK/tracks"
+  mkdir -p "$tracks"
+}
+# render ARGS...: renders without a terminal (stdin, stdout and stderr not one), its output
+# in $out and $err; sets $status.
+render() {
+  "$RHYTHMATE_BIN" "$@" </dev/null >"$out" 2>"$err"
+  status=$?
+}
+
 # ---- results ----
 
 pass() { echo "  ok: $*"; }

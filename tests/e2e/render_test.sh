@@ -7,16 +7,7 @@ set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 require_binary
 
-out="$E2E_WORK/out"
-err="$E2E_WORK/err"
-tracks="$E2E_WORK/tracks"
-mkdir -p "$tracks"
-
-# render ARGS...: renders without a terminal (stdin, stdout and stderr not one); sets $status.
-render() {
-  "$RHYTHMATE_BIN" "$@" </dev/null >"$out" 2>"$err"
-  status=$?
-}
+use_track_files
 frames_of() { python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getnframes())' "$1"; }
 rate_of() { python3 -c 'import sys, wave; print(wave.open(sys.argv[1]).getframerate())' "$1"; }
 # decoded FLAC WAV: the FLAC file decoded by the reference decoder, which checks its frames
@@ -228,45 +219,35 @@ done
 echo "a write that fails: one line, status 1, no file"
 small="$E2E_WORK/small"
 mkdir -p "$small"
-# A 64 KB file system holds less than a second of track.
-cat >"$E2E_WORK/full.sh" <<SCRIPT
+# full_disk NAME BARS LABEL: renders BARS bars into NAME on a 64 KB file system (less than a
+# second of WAV track), which must fail with one line, status 1 and no file left.
+full_disk() {
+  cat >"$E2E_WORK/full.sh" <<SCRIPT
 mount -t tmpfs -o size=64k tmpfs $(printf %q "$small") || exit 99
-$(printf %q "$RHYTHMATE_BIN") --render=$(printf %q "$small/full.wav") --rhythm="-4 4 6" --bars=8 \
+$(printf %q "$RHYTHMATE_BIN") --render=$(printf %q "$small/$1") --rhythm="-4 4 6" --bars=$2 \
   </dev/null >$(printf %q "$out") 2>$(printf %q "$err")
 status=\$?
 ls -A $(printf %q "$small") >$(printf %q "$E2E_WORK/left")
 exit \$status
 SCRIPT
-if unshare -rm true 2>/dev/null; then
-  unshare -rm bash "$E2E_WORK/full.sh"
-else
-  bash "$E2E_WORK/full.sh"
-fi
-status=$?
-if ((status == 99)); then
-  fail "no tmpfs could be mounted for the full disk"
-else
-  check_equal "a full disk: exit status" 1 "$status"
-  check_equal "a full disk: the line on stderr" \
-    "rhythmate: cannot write the track $small/full.wav: No space left on device" "$(cat "$err")"
-  check_equal "a full disk: no file left" "" "$(cat "$E2E_WORK/left")"
-fi
+  if unshare -rm true 2>/dev/null; then
+    unshare -rm bash "$E2E_WORK/full.sh"
+  else
+    bash "$E2E_WORK/full.sh"
+  fi
+  status=$?
+  if ((status == 99)); then
+    fail "no tmpfs could be mounted for the full disk"
+  else
+    check_equal "$3: exit status" 1 "$status"
+    check_equal "$3: the line on stderr" \
+      "rhythmate: cannot write the track $small/$1: No space left on device" "$(cat "$err")"
+    check_equal "$3: no file left" "" "$(cat "$E2E_WORK/left")"
+  fi
+}
+full_disk full.wav 8 "a full disk"
 # A FLAC track packs silence: 400 bars pass 64 KB.
-sed -i 's/full\.wav/full.flac/; s/--bars=8/--bars=400/' "$E2E_WORK/full.sh"
-if unshare -rm true 2>/dev/null; then
-  unshare -rm bash "$E2E_WORK/full.sh"
-else
-  bash "$E2E_WORK/full.sh"
-fi
-status=$?
-if ((status == 99)); then
-  fail "no tmpfs could be mounted for the full disk"
-else
-  check_equal "a full disk, FLAC: exit status" 1 "$status"
-  check_equal "a full disk, FLAC: the line on stderr" \
-    "rhythmate: cannot write the track $small/full.flac: No space left on device" "$(cat "$err")"
-  check_equal "a full disk, FLAC: no file left" "" "$(cat "$E2E_WORK/left")"
-fi
+full_disk full.flac 400 "a full disk, FLAC"
 (ulimit -f 100; render --render="$tracks/limited.wav" --rhythm="-4 4 6" --bars=64
   echo "$status" >"$E2E_WORK/limited-status")
 check_equal "a file size limit: exit status" 1 "$(cat "$E2E_WORK/limited-status")"

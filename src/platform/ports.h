@@ -2,6 +2,7 @@
 // simulated one of the tests). Each is a small interface that host/ implements.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -121,6 +122,20 @@ class SampleSource {
   // Called on the rendering thread right after a render: what it began or cut, in order.
   // A source that reports nothing says so with no events.
   virtual std::span<const BlockEvent> blockEvents() const { return {}; }
+  // For a host on virtual time, called on the rendering thread between renders: how many
+  // frames from the next one on are certainly silent, with no note or pause beginning in
+  // them (kNoOnset: all of them until more notes are queued). 0: the source cannot tell.
+  virtual std::uint64_t framesSilent() const { return 0; }
+  // Moves on by frames exactly as a render of them would (the same note starts, block
+  // events and frames rendered) without making their samples: a host that knows them to
+  // be silent passes over them in one step. By default they are rendered and thrown away,
+  // the block events then being those of the last piece.
+  virtual void skip(std::size_t frames) {
+    float scratch[1024];
+    for (std::size_t done = 0; done < frames; done += std::size(scratch)) {
+      render(scratch, std::min(frames - done, std::size(scratch)));
+    }
+  }
 };
 
 // What a sound server did to the stream that the notes cannot show: sound cut because its

@@ -144,6 +144,14 @@ void Speaker::report(const BlockEvent& event) {
 }
 
 void Speaker::render(float* out, std::size_t frames) {
+  play(out, frames);
+}
+
+void Speaker::skip(std::size_t frames) {
+  play(nullptr, frames);
+}
+
+void Speaker::play(float* out, std::size_t frames) {
   blockEventCount_ = 0;
   applyStop();
   std::size_t done = 0;
@@ -152,7 +160,7 @@ void Speaker::render(float* out, std::size_t frames) {
       if (!beginNext()) {
         playing_ = false;
         silent_.store(true, std::memory_order_release);
-        std::memset(out + done, 0, (frames - done) * sizeof(float));
+        if (out != nullptr) std::memset(out + done, 0, (frames - done) * sizeof(float));
         position_ += frames - done;
         return;
       }
@@ -160,7 +168,11 @@ void Speaker::render(float* out, std::size_t frames) {
     }
     const std::size_t n =
         static_cast<std::size_t>(std::min<std::uint64_t>(frames - done, end_ - position_));
-    synthesize(out + done, n);
+    if (out != nullptr) {
+      synthesize(out + done, n);
+    } else {
+      passTone(n);
+    }
     done += n;
     position_ += n;
   }
@@ -195,6 +207,17 @@ void Speaker::synthesize(float* out, std::size_t frames) {
   std::memset(out + sounding, 0, (frames - sounding) * sizeof(float));
 }
 
+void Speaker::passTone(std::size_t frames) {
+  // The phase matters only while the tone goes on after these frames: the next note starts
+  // its own.
+  const std::uint64_t last = position_ + frames;
+  if (last >= soundEnd_) return;
+  for (std::size_t i = 0; i < frames; ++i) {
+    phase_ += phaseStep_;
+    if (phase_ >= 1.0) phase_ -= 1.0;
+  }
+}
+
 bool Speaker::currentLives(std::uint64_t stopTail) const {
   // A note cut by a stop sounds no more: the next render silences it.
   return playing_ && currentPosition_ >= stopTail;
@@ -218,6 +241,11 @@ std::uint64_t Speaker::framesSounding() const {
   const std::uint64_t toneEnd = std::min(soundEnd_, end_);
   if (!currentLives(stopTail_.load(std::memory_order_acquire)) || position_ >= toneEnd) return 0;
   return toneEnd - position_;
+}
+
+std::uint64_t Speaker::framesSilent() const {
+  // Up to the next note or pause, once the tone (if any) has ended or was cut.
+  return framesSounding() > 0 ? 0 : framesToNextOnset();
 }
 
 }  // namespace rhythmate

@@ -75,11 +75,17 @@ class Speaker : public SampleSource {
   std::span<const BlockEvent> blockEvents() const override {
     return {blockEvents_.data(), blockEventCount_};
   }
+  std::uint64_t framesSilent() const override;
+  void skip(std::size_t frames) override;
 
  private:
   void applyStop();
   bool beginNext();
+  // Renders frames into out, or (out null) only moves on by them.
+  void play(float* out, std::size_t frames);
   void synthesize(float* out, std::size_t frames);
+  // Moves the tone on by frames as synthesize would, without its samples.
+  void passTone(std::size_t frames);
   void report(const BlockEvent& event);
   // A note sounds and no stop up to stopTail has cut it.
   bool currentLives(std::uint64_t stopTail) const;

@@ -176,26 +176,38 @@ bool TrackFile::append(const float* samples, std::size_t frames) {
     const std::size_t filled = buffer_.size();
     const std::size_t n = std::min(frames, kBufferFrames + heldFrames_ - filled);
     buffer_.resize(filled + n);
+    // The silence between the clicks mostly comes by appendSilence: these samples mostly
+    // sound, and a plain loop converts them many at a time (a silent one gives 0).
     std::int16_t* out = buffer_.data() + filled;
-    // Most of a track is silence between the clicks.
-    std::size_t i = 0;
-    while (i < n) {
-      if (i + kSilenceRun <= n && zeroRun(samples + i)) {
-        std::memset(out + i, 0, kSilenceRun * sizeof(std::int16_t));
-        i += kSilenceRun;
-      } else if (i + kSilenceGroup <= n) {
-        if (silentGroup(samples + i)) {
-          std::memset(out + i, 0, kSilenceGroup * sizeof(std::int16_t));
-        } else {
-          for (std::size_t j = i; j < i + kSilenceGroup; ++j) out[j] = pcmOf(samples[j]);
-        }
-        i += kSilenceGroup;
-      } else {
-        out[i] = samples[i] == 0.0f ? std::int16_t{0} : pcmOf(samples[i]);
-        ++i;
-      }
-    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = pcmOf(samples[i]);
     samples += n;
+    frames -= n;
+    frames_ += n;
+    if (buffer_.size() == kBufferFrames + heldFrames_ && !flush()) return false;
+  }
+  return true;
+}
+
+bool TrackFile::appendSilence(std::uint64_t frames) {
+  if (fd_ < 0) return false;
+  if (frames_ + frames > kMaxFrames) {
+    full_ = true;
+    return false;
+  }
+  if (!flac_) {
+    // The samples before it go to the file; the silence stays a hole, and the commit gives
+    // the file its whole length.
+    if (!flush()) return false;
+    flushed_ += frames;
+    frames_ += frames;
+    return true;
+  }
+  // The encoder takes every sample, the silent ones too.
+  while (frames > 0) {
+    const std::size_t filled = buffer_.size();
+    const std::size_t n = static_cast<std::size_t>(
+        std::min<std::uint64_t>(frames, kBufferFrames + heldFrames_ - filled));
+    buffer_.resize(filled + n, 0);
     frames -= n;
     frames_ += n;
     if (buffer_.size() == kBufferFrames + heldFrames_ && !flush()) return false;

@@ -37,6 +37,9 @@ class TrackFile {
   // Appends samples. False once a write has failed or the file is full. A FLAC track keeps
   // its last second unencoded, so that commit() can still cut it back.
   bool append(const float* samples, std::size_t frames);
+  // Appends frames of silence, as append() of zeros would. A WAV track leaves them a hole
+  // in the file, which reads as zeros, without touching them in memory.
+  bool appendSilence(std::uint64_t frames);
   bool flac() const { return flac_; }
   std::uint64_t frames() const { return frames_; }
   // Since create(): the samples go to a file without a name.

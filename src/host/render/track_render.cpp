@@ -61,11 +61,20 @@ class Render {
 
   void setSource(SampleSource* source) { source_ = source; }
 
-  void onSamples(const float* samples, std::size_t frames) {
+  // Samples of the speaker in order; null samples: that many frames of silence.
+  void onSamples(const float* samples, std::uint64_t frames) {
     const std::uint64_t from = speakerFrames_;
     speakerFrames_ += frames;
     if (!started_) {
-      preRoll_.insert(preRoll_.end(), samples, samples + frames);
+      if (samples != nullptr) {
+        preRoll_.insert(preRoll_.end(), samples, samples + frames);
+      } else if (frames > 2 * preRollFrames_) {
+        // A long silence before the first click: only its end can be kept.
+        preRoll_.assign(preRollFrames_, 0.0f);
+        preRollStart_ = speakerFrames_ - preRollFrames_;
+      } else {
+        preRoll_.resize(preRoll_.size() + frames, 0.0f);
+      }
       if (preRoll_.size() > 2 * preRollFrames_) {
         const std::size_t drop = preRoll_.size() - preRollFrames_;
         preRoll_.erase(preRoll_.begin(), preRoll_.begin() + static_cast<std::ptrdiff_t>(drop));
@@ -76,7 +85,8 @@ class Render {
     keep(samples, from, frames);
     if (request_.seconds && !ended_ && speakerFrames_ >= secondsEnd_) end(secondsEnd_);
     if (progress_ && speakerFrames_ - firstFrame_ >= nextProgress_) {
-      nextProgress_ += progressFrames_;
+      // A long silence may pass several steps at once.
+      nextProgress_ = ((speakerFrames_ - firstFrame_) / progressFrames_ + 1) * progressFrames_;
       progress_(partDone());
     }
   }
@@ -155,14 +165,16 @@ class Render {
     }
   }
 
-  void keep(const float* samples, std::uint64_t from, std::size_t frames) {
+  void keep(const float* samples, std::uint64_t from, std::uint64_t frames) {
     if (writeFailed_) return;
     if (ended_ || request_.seconds) {
       const std::uint64_t limit = ended_ ? endFrame_ : secondsEnd_;
       if (from >= limit) return;
-      frames = static_cast<std::size_t>(std::min<std::uint64_t>(frames, limit - from));
+      frames = std::min<std::uint64_t>(frames, limit - from);
     }
-    if (!file_.append(samples, frames)) {
+    const bool kept = samples != nullptr ? file_.append(samples, static_cast<std::size_t>(frames))
+                                         : file_.appendSilence(frames);
+    if (!kept) {
       writeFailed_ = true;
       if (!ended_) end(speakerFrames_);
     }
@@ -336,6 +348,7 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   ports.time = std::make_unique<RenderTime>(std::move(ports.time), sim);
   sim.setSampleTap(
       [&render](const float* samples, std::size_t frames) { render.onSamples(samples, frames); });
+  sim.setSilenceTap([&render](std::uint64_t frames) { render.onSamples(nullptr, frames); });
 
   std::string failure;
   try {
@@ -344,6 +357,7 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
     failure = std::string("rhythmate: the track could not be rendered: ") + stuck.what();
   }
   sim.setSampleTap({});
+  sim.setSilenceTap({});
   if (!failure.empty()) {
     result.exitStatus = 1;
     result.message = failure;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "host/sound/silent_audio_sink.h"
-#include "host/sound/silent_samples.h"
 #include "host/terminal/terminal_keys.h"
 #include "platform/civil_date.h"
 #include "platform/clock.h"
@@ -205,12 +204,26 @@ void SimulatedHost::renderTo(std::uint64_t frame) {
       return;
     }
     std::uint64_t chunk = std::min<std::uint64_t>(frame - rendered_, kBlockFrames);
+    if (!tap_ || silenceTap_) {
+      const std::uint64_t silent = std::min(source_->framesSilent(), frame - rendered_);
+      if (silent > 0) {
+        source_->skip(static_cast<std::size_t>(silent));
+        if (silenceTap_) silenceTap_(silent);
+        rendered_ += silent;
+        continue;
+      }
+      // Only the sound is rendered: the silence after it is passed over.
+      const std::uint64_t sounding = source_->framesSounding();
+      if (sounding > 0 && sounding < chunk) chunk = sounding;
+    }
     // Render up to and including the next onset on its own, so its frame is known exactly.
     const std::uint64_t toOnset = source_->framesToNextOnset();
     if (toOnset != SampleSource::kNoOnset && toOnset < chunk) chunk = toOnset + 1;
     const std::uint64_t begunBefore = source_->notesBegun();
     source_->render(block_.data(), chunk);
-    audible_ += soundingSamples(block_.data(), static_cast<std::size_t>(chunk));
+    // Silence is mostly skipped: what is rendered mostly sounds, and a plain count of it
+    // runs many samples at a time.
+    for (std::uint64_t i = 0; i < chunk; ++i) audible_ += block_[i] != 0.0f;
     const std::uint64_t begunAfter = source_->notesBegun();
     for (std::uint64_t index = begunBefore; recordOnsets_ && index < begunAfter; ++index) {
       onsets_.push_back(NoteOnset{index, rendered_ + chunk - 1});

@@ -60,6 +60,11 @@ class SimulatedHost {
   // Hands every block the speaker renders to the tap, in order (a track writer keeps them).
   using SampleTap = std::function<void(const float* samples, std::size_t frames)>;
   void setSampleTap(SampleTap tap) { tap_ = std::move(tap); }
+  // Told, in order among the blocks, each stretch of frames the source said were silent:
+  // the host passes over them without rendering them. With a sample tap but no silence
+  // tap, every frame is rendered and handed to the sample tap.
+  using SilenceTap = std::function<void(std::uint64_t frames)>;
+  void setSilenceTap(SilenceTap tap) { silenceTap_ = std::move(tap); }
   // Whether onsets() records the note starts (by default it does; a long render keeps none).
   void recordOnsets(bool record) { recordOnsets_ = record; }
 
@@ -120,6 +125,7 @@ class SimulatedHost {
   std::vector<NoteOnset> onsets_;
   bool recordOnsets_ = true;
   SampleTap tap_;
+  SilenceTap silenceTap_;
   std::vector<std::string> traceLines_;
   std::vector<double> presentTimes_;
   std::vector<float> block_;

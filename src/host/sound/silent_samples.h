@@ -1,6 +1,6 @@
 // Silence found many samples at a time: a track is silent between its clicks, and an hour at
-// 192 kHz is 691 million samples, so the writers and the simulated host pass over silence in
-// runs (compared with zeros by memcmp, which the C library does many bytes at a time) and in
+// 192 kHz is 691 million samples, so the track's writer passes over silence in runs
+// (compared with zeros by memcmp, which the C library does many bytes at a time) and in
 // groups of eight rather than comparing every float.
 #pragma once
 

@@ -36,7 +36,7 @@ void VoicedSource::renderVoiced(float* out, std::size_t frames, bool held) {
     const std::size_t n = std::min(frames - done, Speaker::kReportedFrames);
     float* block = out + done;
     const std::uint64_t first = speaker_->framesRendered();
-    held ? speaker_->renderHeld(block, n) : speaker_->render(block, n);
+    held ? speaker_->renderHeld(block, n) : speaker_->skip(n);
     std::size_t played = 0;
     for (const BlockEvent& event : speaker_->blockEvents()) {
       const auto at = static_cast<std::size_t>(std::min<std::uint64_t>(event.frame - first, n));
@@ -47,6 +47,13 @@ void VoicedSource::renderVoiced(float* out, std::size_t frames, bool held) {
     play(block + played, n - played);
     done += n;
   }
+}
+
+void VoicedSource::skip(std::size_t frames) {
+  speaker_->skip(frames);
+  // Only a stop can be among them (a note start is never silent): it ends the run.
+  if (voice_ == ClickVoice::Speaker) return;
+  for (const BlockEvent& event : speaker_->blockEvents()) apply(event);
 }
 
 void VoicedSource::apply(const BlockEvent& event) {
@@ -94,6 +101,13 @@ std::uint64_t VoicedSource::framesSounding() const {
   // start, or (nothing waiting yet) within the speaker's tone, where none can begin.
   const std::uint64_t toOnset = speaker_->framesToNextOnset();
   return std::min(tailFrames(), toOnset == kNoOnset ? speaker : toOnset);
+}
+
+std::uint64_t VoicedSource::framesSilent() const {
+  if (voice_ == ClickVoice::Speaker) return speaker_->framesSilent();
+  // The speaker's tone is not heard: the voice is silent from its click's end up to the
+  // next note start.
+  return tailFrames() > 0 ? 0 : speaker_->framesToNextOnset();
 }
 
 }  // namespace rhythmate::host

@@ -39,6 +39,8 @@ class VoicedSource : public SampleSource {
   bool atRest() const override { return speaker_->atRest() && tailFrames() == 0; }
   std::uint64_t framesRendered() const override { return speaker_->framesRendered(); }
   std::span<const BlockEvent> blockEvents() const override { return speaker_->blockEvents(); }
+  std::uint64_t framesSilent() const override;
+  void skip(std::size_t frames) override;
 
  private:
   void renderVoiced(float* out, std::size_t frames, bool held);

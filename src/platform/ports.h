@@ -129,11 +129,12 @@ class SampleSource {
   // Moves on by frames exactly as a render of them would (the same note starts, block
   // events and frames rendered) without making their samples: a host that knows them to
   // be silent passes over them in one step. By default they are rendered and thrown away,
-  // the block events then being those of the last piece.
+  // in pieces of kSkipPieceFrames, the block events then being those of the last piece.
+  static constexpr std::size_t kSkipPieceFrames = 4096;
   virtual void skip(std::size_t frames) {
-    float scratch[1024];
-    for (std::size_t done = 0; done < frames; done += std::size(scratch)) {
-      render(scratch, std::min(frames - done, std::size(scratch)));
+    float scratch[kSkipPieceFrames];
+    for (std::size_t done = 0; done < frames; done += kSkipPieceFrames) {
+      render(scratch, std::min(frames - done, kSkipPieceFrames));
     }
   }
 };

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -190,6 +192,101 @@ TEST(SpeakerBlockEvents, RendersOfAnySizeGiveTheSameSamplesAndStarts) {
     EXPECT_EQ(cut.first, whole.first) << block;
     EXPECT_EQ(cut.second, whole.second) << block;
   }
+}
+
+// Pulls the speaker as a host on virtual time does: the moment's action runs on its frame
+// (music queued, a stop); between the moments, blocks of 480 frames are rendered, or (when
+// skipping) each stretch the speaker says is silent is passed over in one step.
+struct Moment {
+  std::uint64_t frame;
+  std::function<void(MusicQueue&)> action;
+};
+
+struct Pulled {
+  std::vector<float> samples;
+  std::vector<BlockEvent> events;
+  std::vector<NoteOnset> starts;
+  std::uint64_t skipped = 0;
+};
+
+Pulled pull(const std::vector<Moment>& moments, std::uint64_t total, bool skipping) {
+  MusicQueue queue;
+  queue.setSampleRate(44100);
+  SampleSource& speaker = queue.speaker();
+  Pulled pulled;
+  std::size_t next = 0;
+  while (pulled.samples.size() < total) {
+    const std::uint64_t at = pulled.samples.size();
+    while (next < moments.size() && moments[next].frame == at) moments[next++].action(queue);
+    const std::uint64_t until = next < moments.size() ? moments[next].frame : total;
+    const std::uint64_t silent = skipping ? speaker.framesSilent() : 0;
+    if (silent > 0) {
+      const std::uint64_t n = std::min(silent, until - at);
+      speaker.skip(n);
+      pulled.samples.resize(at + n, 0.0f);
+      pulled.skipped += n;
+    } else {
+      const std::uint64_t n = std::min<std::uint64_t>(480, until - at);
+      pulled.samples.resize(at + n, 1.0f);  // not silence: every frame is written
+      speaker.render(pulled.samples.data() + at, n);
+    }
+    for (const BlockEvent& event : speaker.blockEvents()) pulled.events.push_back(event);
+  }
+  pulled.starts = takeNoteStarts(queue);
+  return pulled;
+}
+
+// At 200 a 1/64 lasts 827 frames at 44.1 kHz.
+TEST(SpeakerSkip, SilencePassedOverGivesTheSameStartsEventsAndSamplesAsRendered) {
+  const auto play = [](const char* mml) { return [mml](MusicQueue& q) { q.playMusic(mml); }; };
+  const auto stop = [](MusicQueue& q) { q.stopSound(); };
+  const std::vector<Moment> moments = {
+      // An accent, a plain beat with its rests; then, the queue dry, a beat with a whole rest
+      // and an extra whole rest queued while it runs, ending in an accent a stop cuts in its
+      // tone; a beat queued after the stop, and a stop in its pause with nothing after it.
+      {0, play("MBMST200O1C64C64C64C64P64P8O0C64P64P64P64P16")},
+      {20000, play("O0C64P64P64P64P1")},
+      {60000, play("P1O1C64C64")},
+      {129500, stop},
+      {135000, play("O1C64P8")},
+      {138000, stop},
+  };
+  const Pulled rendered = pull(moments, 150000, false);
+  const Pulled skipped = pull(moments, 150000, true);
+  ASSERT_EQ(rendered.starts.size(), 20u);
+  EXPECT_EQ(skipped.starts, rendered.starts);
+  EXPECT_TRUE(skipped.events == rendered.events);
+  EXPECT_EQ(std::count_if(skipped.events.begin(), skipped.events.end(),
+                          [](const BlockEvent& e) { return e.kind == BlockEvent::Kind::Stop; }),
+            2);
+  EXPECT_TRUE(skipped.samples == rendered.samples);
+  EXPECT_GT(peakOf(rendered.samples), 0.0f);
+  // Most of it is silence, and most of that is passed over.
+  EXPECT_GT(skipped.skipped, 150000u * 3 / 4);
+}
+
+// A voice drawn over the speaker moves it on by skips through its tone, which it does not
+// play: the tone left after such a skip is the one a render would have left.
+TEST(SpeakerSkip, FramesSkippedInATonePlayOnInItsPhase) {
+  const auto play = [](bool skipping) {
+    MusicQueue queue;
+    queue.setSampleRate(48000);
+    queue.playMusic("MBT32O2C64");  // 5625 frames
+    SampleSource& speaker = queue.speaker();
+    std::vector<float> out(5625);
+    speaker.render(out.data(), 100);
+    if (skipping) {
+      EXPECT_EQ(speaker.framesSilent(), 0u);  // it sounds
+      speaker.skip(1234);
+    } else {
+      speaker.render(out.data() + 100, 1234);
+    }
+    speaker.render(out.data() + 1334, out.size() - 1334);
+    return std::vector<float>(out.begin() + 1334, out.end());
+  };
+  const std::vector<float> rendered = play(false);
+  EXPECT_GT(peakOf(rendered), 0.0f);
+  EXPECT_TRUE(play(true) == rendered);
 }
 
 }  // namespace

@@ -348,7 +348,9 @@ TrackResult renderTrack(const TrackRequest& request, const TrackProgram& program
   ports.time = std::make_unique<RenderTime>(std::move(ports.time), sim);
   sim.setSampleTap(
       [&render](const float* samples, std::size_t frames) { render.onSamples(samples, frames); });
-  sim.setSilenceTap([&render](std::uint64_t frames) { render.onSamples(nullptr, frames); });
+  if (request.skipSilence) {
+    sim.setSilenceTap([&render](std::uint64_t frames) { render.onSamples(nullptr, frames); });
+  }
 
   std::string failure;
   try {

@@ -30,6 +30,9 @@ struct TrackRequest {
   // the plan's bars and `bars` count from the first bar after them.
   int countInBars = 0;
   ClickVoice voice = ClickVoice::Speaker;
+  // Silence is passed over, not rendered (false: every frame is rendered and converted, the
+  // same track the slow way).
+  bool skipSilence = true;
 };
 
 struct TrackResult {

@@ -31,7 +31,9 @@ void VoicedSource::renderVoiced(float* out, std::size_t frames, bool held) {
     held ? speaker_->renderHeld(out, frames) : speaker_->render(out, frames);
     return;
   }
-  // In pieces short enough that the speaker reports every note start of each.
+  // In pieces short enough that the speaker reports every note start of each. Its tone is
+  // not heard: it only moves on.
+  static_assert(Speaker::kReportedFrames <= kSkipPieceFrames);
   for (std::size_t done = 0; done < frames;) {
     const std::size_t n = std::min(frames - done, Speaker::kReportedFrames);
     float* block = out + done;

@@ -58,7 +58,8 @@ class TrackRender : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(dir); }
 
   // Renders with these options (--render is added) as the command line does.
-  Rendered render(std::vector<std::string> arguments) {
+  // skipSilence false: every frame is rendered, silence too.
+  Rendered render(std::vector<std::string> arguments, bool skipSilence = true) {
     std::filesystem::remove(path);
     arguments.push_back("--render=" + path.string());
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
@@ -84,6 +85,7 @@ class TrackRender : public ::testing::Test {
     request.volume = options.volumePercent / 100.0;
     request.countInBars = options.countInBars;
     request.voice = options.clickVoice;
+    request.skipSilence = skipSilence;
     const ProgramSettings settings{.countInBars = options.countInBars};
     const TrackResult result =
         renderTrack(request, [&settings](HostPorts& ports, AnsweringKeys& keys) {
@@ -356,6 +358,40 @@ TEST_F(TrackRender, EachVoiceSoundsEveryBeatOnItsFrameWithItsAccent) {
       }
     }
     EXPECT_TRUE(track.samples == expected);
+  }
+}
+
+std::vector<char> fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Silence passed over, not rendered, leaves every byte of the track as it was: in each voice,
+// at two rates, over accents, rests, a further whole rest, a tempo change and a finish.
+TEST_F(TrackRender, SilencePassedOverGivesTheTrackOfEveryFrameRendered) {
+  for (const ClickVoice voice : kClickVoices) {
+    for (const char* rate : {"22050", "192000"}) {
+      for (const char* name : {"track.wav", "track.flac"}) {
+        SCOPED_TRACE(std::string(clickVoiceName(voice)) + " at " + rate + " Hz, " + name);
+        path = dir / name;
+        const std::vector<std::string> options = {"--rhythm=-1 -1 2 -3 33",
+                                                  "--tempo=200",
+                                                  "--bars=4",
+                                                  "--at=2:>>",
+                                                  "--at=4:{Space}",
+                                                  "--rate=" + std::string(rate),
+                                                  "--click=" + std::string(clickVoiceName(voice))};
+        const Rendered everyFrame = render(options, false);
+        ASSERT_EQ(everyFrame.status, 0) << everyFrame.message;
+        const std::vector<char> expected = fileBytes(path);
+        const Rendered passed = render(options, true);
+        ASSERT_EQ(passed.status, 0) << passed.message;
+        EXPECT_GT(std::count(passed.samples.begin(), passed.samples.end(), 0),
+                  static_cast<std::ptrdiff_t>(passed.samples.size() / 2));
+        EXPECT_TRUE(fileBytes(path) == expected);
+        std::filesystem::remove(path);
+      }
+    }
   }
 }
 

@@ -92,6 +92,38 @@ Played play(MusicQueue& queue, SampleSource& source, const std::vector<Item>& ba
   return played;
 }
 
+// As play(), in blocks of 480, but each stretch the source says is silent is passed over in
+// one step (its frames silence in the samples); `skipped` counts them.
+Played playSkipping(MusicQueue& queue, SampleSource& source, const std::vector<Item>& bar, int bars,
+                    std::uint64_t& skipped) {
+  Played played;
+  int handed = 0;
+  const int items = bars * static_cast<int>(bar.size());
+  std::vector<float> block;
+  while (handed < items || queue.queuedNotes() > 0 || !queue.idle()) {
+    if (queue.queuedNotes() == 0 && handed < items) {
+      for (const std::string& text : bar[handed % bar.size()].texts) queue.playMusic(text);
+      ++handed;
+    }
+    const std::uint64_t silent = source.framesSilent();
+    if (silent > 0 && silent != SampleSource::kNoOnset) {
+      source.skip(static_cast<std::size_t>(silent));
+      played.samples.resize(played.samples.size() + silent, 0.0f);
+      skipped += silent;
+      continue;
+    }
+    block.assign(480, 1.0f);
+    source.render(block.data(), block.size());
+    played.samples.insert(played.samples.end(), block.begin(), block.end());
+  }
+  block.assign(4096, 1.0f);
+  source.render(block.data(), block.size());
+  played.samples.insert(played.samples.end(), block.begin(), block.end());
+  played.starts = takeNoteStarts(queue);
+  played.notesBegun = source.notesBegun();
+  return played;
+}
+
 // What the voice must play: silence, and each click's sound from the frame of its note.
 std::vector<float> expectedVoice(const Played& played, const VoiceSounds& sounds) {
   std::vector<float> expected(played.samples.size(), 0.0f);
@@ -154,6 +186,45 @@ INSTANTIATE_TEST_SUITE_P(VoicesRatesTempi, VoiceOnTheSpeakersFrames,
                                            VoiceCase{ClickVoice::Wood, 44100, 255},
                                            VoiceCase{ClickVoice::Wood, 48000, 255},
                                            VoiceCase{ClickVoice::Beep, 96000, 60}));
+
+// Passed over where the voice says it is silent, the track is the one rendered: the same
+// samples, the same note starts, the clicks' tails whole.
+class VoicePassingOverSilence : public ::testing::TestWithParam<VoiceCase> {};
+
+TEST_P(VoicePassingOverSilence, LeavesTheSamplesAndStartsAsRendered) {
+  const VoiceCase c = GetParam();
+  const auto pull = [&c](bool skipping, std::uint64_t& skipped) {
+    MusicQueue queue;
+    queue.setSampleRate(c.rate);
+    VoicedSource voiced(c.voice, 1.0);
+    voiced.attach(queue.speaker(), c.rate);
+    return skipping ? playSkipping(queue, voiced, barAt(c.tempo), 3, skipped)
+                    : play(queue, voiced, barAt(c.tempo), 3, {480});
+  };
+  std::uint64_t skipped = 0;
+  Played rendered = pull(false, skipped);
+  Played passed = pull(true, skipped);
+  // The pulls end at about the same frame once the queue is idle, each past the last note's
+  // start by the length of a click at least: they are compared up to the shorter one's end.
+  const std::size_t frames = std::min(passed.samples.size(), rendered.samples.size());
+  ASSERT_FALSE(rendered.starts.empty());
+  ASSERT_GE(frames, rendered.starts.back().frame + 4096);
+  passed.samples.resize(frames);
+  rendered.samples.resize(frames);
+  int notesABar = 0;
+  for (const Item& item : barAt(c.tempo)) notesABar += notesIn(item.texts);
+  ASSERT_EQ(rendered.starts.size(), 3u * notesABar);
+  EXPECT_EQ(passed.starts, rendered.starts);
+  EXPECT_EQ(firstDifference(passed.samples, rendered.samples), -1);
+  EXPECT_GT(skipped, rendered.samples.size() / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(VoicesRatesTempi, VoicePassingOverSilence,
+                         ::testing::Values(VoiceCase{ClickVoice::Speaker, 48000, 255},
+                                           VoiceCase{ClickVoice::Beep, 48000, 120},
+                                           VoiceCase{ClickVoice::Wood, 44100, 255},
+                                           VoiceCase{ClickVoice::Speaker, 96000, 60},
+                                           VoiceCase{ClickVoice::Wood, 192000, 120}));
 
 TEST(VoicedSource, TheSpeakersOwnVoicePassesEverySampleThrough) {
   MusicQueue voicedQueue, aloneQueue;

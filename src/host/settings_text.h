@@ -23,7 +23,7 @@
 
 namespace rhythmate::host {
 
-inline constexpr std::size_t kMaxSettingsBytes = 64 * 1024;
+inline constexpr std::size_t kMaxSettingsBytes = std::size_t{64} * 1024;
 inline constexpr std::size_t kMaxSettingsLine = 4096;  // bytes, without the line end
 
 struct SettingEntry {

@@ -67,7 +67,7 @@ bool FlacAudioSink::stopWriting() {
     ::unlink(hidden_.c_str());
     hidden_.clear();
   }
-  if (faults_) faults_->record(stderrLine(failure()));
+  if (faults_) faults_->record(stderrLine(FlacAudioSink::failure()));
   return false;
 }
 

@@ -25,8 +25,9 @@ inline bool silentGroup(const float* at) {
 // Whether the kSilenceRun samples from `at` are all +0 (a -0 among them says false: the
 // caller then looks at the groups).
 inline bool zeroRun(const float* at) {
-  static constexpr float kZeros[kSilenceRun] = {};
-  return std::memcmp(at, kZeros, sizeof kZeros) == 0;
+  // Compared as bytes on purpose: only +0 is all zero bytes.
+  static constexpr unsigned char kZeros[kSilenceRun * sizeof(float)] = {};
+  return std::memcmp(reinterpret_cast<const unsigned char*>(at), kZeros, sizeof kZeros) == 0;
 }
 
 // Whether the kSilenceRun 16-bit samples from `at` are all zero.

@@ -68,25 +68,9 @@ else
 fi
 
 echo "through PulseAudio in the woodblock voice"
-recording="$E2E_WORK/monitor.raw"
 trace="$E2E_WORK/pulse.trace"
-parec_pid=""
-recording_grown() { (($(stat -c %s "$recording") > $1)); }
 for _ in once; do
-  if ! command -v parec >/dev/null; then
-    fail "parec is missing (package pulseaudio-utils)"
-    break
-  fi
-  if ! start_pulse; then
-    fail "the PulseAudio server did not start: $(tail -n 3 "$E2E_WORK/pulse.log" | tr '\n' ' ')"
-    break
-  fi
-  rate="$(pulse_ctl list short sinks | awk '$2 == "test"' | grep -o '[0-9]*Hz' | tr -d Hz)"
-  rate="${rate:-44100}"
-  XDG_RUNTIME_DIR="$E2E_XDG_RUNTIME_DIR" HOME="$E2E_WORK" parec -d test.monitor --raw \
-    --format=s16le --rate="$rate" --channels=1 --latency-msec=20 >"$recording" \
-    2>"$E2E_WORK/parec.log" &
-  parec_pid=$!
+  record_test_sink "$E2E_WORK/monitor.raw" || break
   start_rhythmate -- --audio=pulse --click=wood --trace="$trace" --rhythm="-4 4 6" --tempo=120 \
     --accents=yes --start
   if ! wait_until 20 bar_number_at_least 5; then
@@ -97,9 +81,7 @@ for _ in once; do
   check "the program ends" wait_for_end 10
   recorded="$(stat -c %s "$recording")"
   check "the recording goes on past the end" wait_until 5 recording_grown "$recorded"
-  kill "$parec_pid" >/dev/null 2>&1
-  wait "$parec_pid" 2>/dev/null
-  parec_pid=""
+  stop_recording
   check_equal "no click cut for coming too late" 0 "$(grep -c $'\tclick-cut\t' "$trace")"
   # Beats of 4, 4 and 6 sixteenths at 120: 0.5, 0.5 and 0.75 s apart, from beat 1 on.
   if python3 "$(dirname "$0")/onsets.py" raw "$recording" --rate "$rate" | python3 -c '
@@ -123,7 +105,7 @@ peak = 20 * math.log10(max(map(abs, samples)) / 32767)
 print(f"  peak {peak:.2f} dBFS")
 sys.exit(not -2 < peak < -0.5)' "$recording"
 done
-[[ -n "$parec_pid" ]] && kill "$parec_pid" >/dev/null 2>&1
+stop_recording
 
 echo "a voice that does not exist"
 rm -f "$tracks/bad.wav"

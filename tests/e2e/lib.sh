@@ -251,6 +251,37 @@ start_pulse() {
 
 pulse_ctl() { XDG_RUNTIME_DIR="$E2E_XDG_RUNTIME_DIR" HOME="$E2E_WORK" pactl "$@"; }
 
+# record_test_sink FILE: starts the private server and records its sink's monitor into FILE
+# (raw 16-bit mono) at the sink's own rate, so the recording is not resampled on the way.
+# Sets $recording, $rate and $parec_pid; false, with the failure told, when it cannot.
+record_test_sink() {
+  recording="$1"
+  if ! command -v parec >/dev/null; then
+    fail "parec is missing (package pulseaudio-utils)"
+    return 1
+  fi
+  if ! start_pulse; then
+    fail "the PulseAudio server did not start: $(tail -n 3 "$E2E_WORK/pulse.log" | tr '\n' ' ')"
+    return 1
+  fi
+  rate="$(pulse_ctl list short sinks | awk '$2 == "test"' | grep -o '[0-9]*Hz' | tr -d Hz)"
+  rate="${rate:-44100}"
+  XDG_RUNTIME_DIR="$E2E_XDG_RUNTIME_DIR" HOME="$E2E_WORK" parec -d test.monitor --raw \
+    --format=s16le --rate="$rate" --channels=1 --latency-msec=20 >"$recording" \
+    2>"$E2E_WORK/parec.log" &
+  parec_pid=$!
+}
+# recording_grown BYTES: the recording holds more than BYTES.
+recording_grown() { (($(stat -c %s "$recording") > $1)); }
+# stop_recording: ends the recording of record_test_sink, if one runs.
+stop_recording() {
+  if [[ -n "${parec_pid:-}" ]]; then
+    kill "$parec_pid" >/dev/null 2>&1
+    wait "$parec_pid" 2>/dev/null
+    parec_pid=""
+  fi
+}
+
 # ---- a metronome session ----
 
 # wait_until SECONDS COMMAND ARGS...: polls the command every 50 ms until it succeeds.

@@ -9,42 +9,18 @@ require_binary
 
 bar="-4 4 6"
 tempo=120
-recording="$E2E_WORK/monitor.raw"
-parec_pid=""
-
-stop_recording() {
-  if [[ -n "$parec_pid" ]]; then
-    kill "$parec_pid" >/dev/null 2>&1
-    wait "$parec_pid" 2>/dev/null
-    parec_pid=""
-  fi
-}
 
 # Every row of the pane blank outside the 40 columns of the layout.
 only_the_layout() {
   screen_text | perl -CS -ne 'chomp; my $l = $_ . (" " x 80);
     exit 1 if substr($l, 0, 20) =~ /\S/ || substr($l, 60) =~ /\S/'
 }
-recording_grown() { (($(stat -c %s "$recording") > $1)); }
 no_library_chatter() {
   ! screen_text | grep -Eqi 'alsa|jack|rtapi|rtaudio|pulse|pcm|cannot|error|warning'
 }
 
 for _ in once; do
-  if ! command -v parec >/dev/null; then
-    fail "parec is missing (package pulseaudio-utils)"
-    break
-  fi
-  if ! start_pulse; then
-    fail "the PulseAudio server did not start: $(tail -n 3 "$E2E_WORK/pulse.log" | tr '\n' ' ')"
-    break
-  fi
-  # Record at the sink's own rate, so the recording is not resampled on the way.
-  rate="$(pulse_ctl list short sinks | awk '$2 == "test"' | grep -o '[0-9]*Hz' | tr -d Hz)"
-  rate="${rate:-44100}"
-  XDG_RUNTIME_DIR="$E2E_XDG_RUNTIME_DIR" HOME="$E2E_WORK" parec -d test.monitor --raw \
-    --format=s16le --rate="$rate" --channels=1 --latency-msec=20 >"$recording" 2>"$E2E_WORK/parec.log" &
-  parec_pid=$!
+  record_test_sink "$E2E_WORK/monitor.raw" || break
 
   start_rhythmate -- --audio=auto
   answer_dialog "$bar" "$tempo" y || break

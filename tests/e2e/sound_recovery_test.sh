@@ -17,13 +17,6 @@ start_recording() {
     --format=s16le --rate=44100 --channels=1 --latency-msec=20 >"$1" 2>/dev/null &
   parec_pid=$!
 }
-stop_recording() {
-  if [[ -n "$parec_pid" ]]; then
-    kill "$parec_pid" >/dev/null 2>&1
-    wait "$parec_pid" 2>/dev/null
-    parec_pid=""
-  fi
-}
 
 # intervals_within FILE LOW HIGH: every difference between successive times lies in [LOW, HIGH].
 intervals_within() {

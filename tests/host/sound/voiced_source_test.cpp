@@ -63,9 +63,11 @@ struct Played {
 
 // Plays the bar `bars` times through `source` (the queue's speaker, or a voice in front of
 // it) in blocks that cycle through `blocks`, each shorter than the shortest note, so an item
-// is always handed over while the last note of the one before sounds.
+// is always handed over while the last note of the one before sounds. With `skipped`, each
+// stretch the source says is silent is passed over in one step (its frames silence in the
+// samples), and counted there.
 Played play(MusicQueue& queue, SampleSource& source, const std::vector<Item>& bar, int bars,
-            const std::vector<std::size_t>& blocks) {
+            const std::vector<std::size_t>& blocks, std::uint64_t* skipped = nullptr) {
   Played played;
   std::uint64_t notesQueued = 0;
   int handed = 0;
@@ -79,43 +81,18 @@ Played play(MusicQueue& queue, SampleSource& source, const std::vector<Item>& ba
       notesQueued += notesIn(item.texts);
       ++handed;
     }
+    const std::uint64_t silent = skipped != nullptr ? source.framesSilent() : 0;
+    if (silent > 0 && silent != SampleSource::kNoOnset) {
+      source.skip(static_cast<std::size_t>(silent));
+      played.samples.resize(played.samples.size() + silent, 0.0f);
+      *skipped += silent;
+      continue;
+    }
     block.assign(blocks[b % blocks.size()], 1.0f);  // not silence: every frame is written
     source.render(block.data(), block.size());
     played.samples.insert(played.samples.end(), block.begin(), block.end());
   }
   // The last click's tail.
-  block.assign(4096, 1.0f);
-  source.render(block.data(), block.size());
-  played.samples.insert(played.samples.end(), block.begin(), block.end());
-  played.starts = takeNoteStarts(queue);
-  played.notesBegun = source.notesBegun();
-  return played;
-}
-
-// As play(), in blocks of 480, but each stretch the source says is silent is passed over in
-// one step (its frames silence in the samples); `skipped` counts them.
-Played playSkipping(MusicQueue& queue, SampleSource& source, const std::vector<Item>& bar, int bars,
-                    std::uint64_t& skipped) {
-  Played played;
-  int handed = 0;
-  const int items = bars * static_cast<int>(bar.size());
-  std::vector<float> block;
-  while (handed < items || queue.queuedNotes() > 0 || !queue.idle()) {
-    if (queue.queuedNotes() == 0 && handed < items) {
-      for (const std::string& text : bar[handed % bar.size()].texts) queue.playMusic(text);
-      ++handed;
-    }
-    const std::uint64_t silent = source.framesSilent();
-    if (silent > 0 && silent != SampleSource::kNoOnset) {
-      source.skip(static_cast<std::size_t>(silent));
-      played.samples.resize(played.samples.size() + silent, 0.0f);
-      skipped += silent;
-      continue;
-    }
-    block.assign(480, 1.0f);
-    source.render(block.data(), block.size());
-    played.samples.insert(played.samples.end(), block.begin(), block.end());
-  }
   block.assign(4096, 1.0f);
   source.render(block.data(), block.size());
   played.samples.insert(played.samples.end(), block.begin(), block.end());
@@ -198,8 +175,7 @@ TEST_P(VoicePassingOverSilence, LeavesTheSamplesAndStartsAsRendered) {
     queue.setSampleRate(c.rate);
     VoicedSource voiced(c.voice, 1.0);
     voiced.attach(queue.speaker(), c.rate);
-    return skipping ? playSkipping(queue, voiced, barAt(c.tempo), 3, skipped)
-                    : play(queue, voiced, barAt(c.tempo), 3, {480});
+    return play(queue, voiced, barAt(c.tempo), 3, {480}, skipping ? &skipped : nullptr);
   };
   std::uint64_t skipped = 0;
   Played rendered = pull(false, skipped);

@@ -14,7 +14,6 @@
 #include <cstring>
 
 #include "host/output_file.h"
-#include "host/sound/silent_samples.h"
 #include "host/sound/wav_format.h"
 
 namespace rhythmate::host {
@@ -23,6 +22,14 @@ namespace {
 constexpr std::size_t kHeaderBytes = kWavHeaderBytes;
 constexpr std::size_t kBufferFrames = 1 << 16;
 constexpr std::uint64_t kPageBytes = 4096;
+// Silent pages are found a run of samples at a time, compared with zeros by memcmp, which
+// the C library does many bytes at a time.
+constexpr std::size_t kSilenceRun = 256;
+
+bool zeroRun(const std::int16_t* at) {
+  static constexpr std::int16_t kZeros[kSilenceRun] = {};
+  return std::memcmp(at, kZeros, sizeof kZeros) == 0;
+}
 
 // The hidden name of the render in progress, if it has one, for the signal handler: an
 // interrupted render removes it before it ends. A file without a name needs no such care.

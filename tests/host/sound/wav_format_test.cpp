@@ -1,15 +1,11 @@
 // The 16-bit sample every file holds: clipped to full scale and rounded to the nearest, halves
-// to even, as lrint rounds the scaled value; the silence tests that pass over groups of
-// samples agree with comparing each one.
+// to even, as lrint rounds the scaled value.
 #include "host/sound/wav_format.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
-#include <vector>
-
-#include "host/sound/silent_samples.h"
 
 namespace rhythmate::host {
 namespace {
@@ -41,23 +37,6 @@ TEST(WavFormat, EverySampleIsRoundedAsLrintRoundsIt) {
   EXPECT_EQ(pcmOf(0.5f / 32767.0f), 0);  // a half: to the even 0
   EXPECT_EQ(pcmOf(1.5f / 32767.0f), 2);  // to the even 2
   EXPECT_EQ(pcmOf(-2.5f / 32767.0f), -2);
-}
-
-TEST(WavFormat, SilenceIsFoundAsSampleBySampleComparisonsFindIt) {
-  std::vector<float> samples(61, 0.0f);
-  EXPECT_EQ(soundingSamples(samples.data(), samples.size()), 0u);
-  samples[3] = -0.0f;  // silent too
-  EXPECT_TRUE(silentGroup(samples.data()));
-  EXPECT_EQ(soundingSamples(samples.data(), samples.size()), 0u);
-  // One sound in a group, in the last group, in the tail past the groups, and the least
-  // float above zero.
-  for (const std::size_t at : {std::size_t{0}, std::size_t{7}, std::size_t{50}, std::size_t{60}}) {
-    samples[at] = at == 60 ? std::numeric_limits<float>::denorm_min() : -0.25f;
-  }
-  EXPECT_FALSE(silentGroup(samples.data()));
-  EXPECT_TRUE(silentGroup(samples.data() + 8));
-  EXPECT_EQ(soundingSamples(samples.data(), samples.size()), 4u);
-  EXPECT_EQ(soundingSamples(samples.data() + 8, 40), 0u);
 }
 
 }  // namespace
